@@ -2,17 +2,20 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontMetrics>
+#include <QChildEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QStyleOptionMenuItem>
-#include <cmath>
-
-#include "menupainter/xp_menu_item.h"
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <utility>
 
 namespace menupainter {
 
-TXPMenu::TXPMenu(QWidget* owner) : Font(SystemMenuFont()), owner_(owner) { setParent(owner); }
+TXPMenu::TXPMenu(QWidget* owner) : Font(SystemMenuFont()), owner_(owner) {
+    setParent(owner);
+    WatchOwner();
+}
 
 TXPMenu::~TXPMenu() { UnhookAll(); }
 
@@ -20,6 +23,22 @@ void TXPMenu::SetActive(bool value) {
     active_ = value;
     UnhookAll();
     if (value) HookAll();
+    RedrawMenuBars();
+}
+
+void TXPMenu::SetOverrideOwnerDraw(bool value) {
+    override_ = value;
+    if (active_) SetActive(true);
+}
+
+void TXPMenu::SetMenuBarColor(const ColourRef& colour) {
+    menuBarColor_ = colour;
+    RedrawMenuBars();
+}
+
+void TXPMenu::RedrawMenuBars() const {
+    for (const QPointer<QWidget>& widget : hooked_)
+        if (auto* bar = qobject_cast<QMenuBar*>(widget.data())) bar->update();
 }
 
 void TXPMenu::Install(QMenu* menu) {
@@ -28,38 +47,135 @@ void TXPMenu::Install(QMenu* menu) {
     if (active_) HookMenu(menu);
 }
 
+bool TXPMenu::KeepsOwnStyle(const QWidget* widget) const {
+    return !override_ && widget->style() != this && widget->testAttribute(Qt::WA_SetStyle);
+}
+
+void TXPMenu::Hook(QWidget* widget) {
+    widget->setStyle(this);
+    hooked_.emplace_back(widget);
+    Watch(widget);
+}
+
 void TXPMenu::HookAll() {
-    if (owner_)
+    if (owner_) {
         for (QMenu* menu : owner_->findChildren<QMenu*>()) HookMenu(menu);
+        for (QMenuBar* bar : owner_->findChildren<QMenuBar*>()) HookMenuBar(bar);
+        for (QToolBar* toolbar : owner_->findChildren<QToolBar*>()) HookToolBar(toolbar);
+    }
     for (const QPointer<QMenu>& menu : installed_)
         if (menu) HookMenu(menu);
 }
 
 void TXPMenu::UnhookAll() {
-    for (const QPointer<QMenu>& menu : hooked_)
-        if (menu) UnhookMenu(menu);
+    // Only our own style is taken away; a style set since then stays.
+    for (const QPointer<QWidget>& widget : hooked_)
+        if (widget && widget->style() == this) widget->setStyle(nullptr);
     hooked_.clear();
 }
 
 void TXPMenu::HookMenu(QMenu* menu) {
-    // A menu given a style of its own keeps it, with its sub-menus.
-    if (menu->style() == this || menu->testAttribute(Qt::WA_SetStyle)) return;
-    menu->setStyle(this);
-    hooked_.emplace_back(menu);
+    // A menu given a style of its own keeps it, with its sub-menus, unless told to take it over.
+    if (menu->style() == this || KeepsOwnStyle(menu)) return;
+    Hook(menu);
     for (QAction* action : menu->actions())
         if (action->menu()) HookMenu(action->menu());
 }
 
-void TXPMenu::UnhookMenu(QMenu* menu) {
-    if (menu->style() == this) menu->setStyle(nullptr);
+void TXPMenu::HookMenuBar(QMenuBar* bar) {
+    if (bar->style() == this || KeepsOwnStyle(bar)) return;
+    Hook(bar);
+    for (QAction* action : bar->actions())
+        if (action->menu()) HookMenu(action->menu());
+}
+
+void TXPMenu::HookToolBar(QToolBar* toolbar) {
+    // Every toolbar is flattened; only one with buttons is drawn by us (and watched for more).
+    // The toolbar's own extension button is no button of its actions.
+    QList<QToolButton*> buttons;
+    for (QAction* action : toolbar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action))) buttons << button;
+    for (QToolButton* button : buttons) button->setAutoRaise(true);
+    Watch(toolbar);
+    if (buttons.isEmpty() || KeepsOwnStyle(toolbar)) return;
+    if (toolbar->style() != this) Hook(toolbar);
+    // Separators draw with their own widget's style.
+    for (QWidget* child : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qstrcmp(child->metaObject()->className(), "QToolBarSeparator") == 0 && child->style() != this &&
+            !KeepsOwnStyle(child))
+            Hook(child);
+    for (QToolButton* button : buttons) {
+        if (button->style() == this || KeepsOwnStyle(button)) continue;
+        Hook(button);
+        // A button that opens a menu, as a menu-bar item does, shows its caption in our font.
+        if (button->menu() && button->popupMode() == QToolButton::InstantPopup) {
+            const QFont font = CurrentFont();
+            if (button->font().family() != font.family() || button->font().pointSizeF() != font.pointSizeF() ||
+                button->font().pixelSize() != font.pixelSize())
+                button->setFont(font);
+        }
+    }
 }
 
 void TXPMenu::RehookSiblings(const QWidget* widget) const {
-    const auto* menu = qobject_cast<const QMenu*>(widget);
-    if (!menu || !active_) return;
-    for (QAction* action : menu->actions())
-        if (action->menu() && action->menu()->style() != this)
-            const_cast<TXPMenu*>(this)->HookMenu(action->menu());
+    if (!active_ || !widget) return;
+    auto* self = const_cast<TXPMenu*>(this);
+    if (const auto* button = qobject_cast<const QToolButton*>(widget)) {
+        if (button->menu() && button->menu()->style() != this) self->HookMenu(button->menu());
+        return;
+    }
+    for (QAction* action : widget->actions())
+        if (action->menu() && action->menu()->style() != this) self->HookMenu(action->menu());
+}
+
+void TXPMenu::WatchOwner() {
+    if (!owner_) return;
+    Watch(owner_);
+    for (QWidget* child : owner_->findChildren<QWidget*>())
+        if (qobject_cast<QMenu*>(child) || qobject_cast<QMenuBar*>(child) || qobject_cast<QToolBar*>(child)) Watch(child);
+}
+
+void TXPMenu::Watch(QObject* container) { container->installEventFilter(this); }
+
+bool TXPMenu::eventFilter(QObject* watched, QEvent* event) {
+    const bool toolbar = qobject_cast<QToolBar*>(watched) != nullptr;
+    // Only AutoDetect, and the buttons a hooked toolbar gains, need to know of insertions.
+    if (!AutoDetect && !(active_ && toolbar)) return false;
+    if (event->type() == QEvent::ActionAdded) {
+        itemInserted_ = true;
+    } else if (event->type() == QEvent::ChildAdded) {
+        // The child is not whole yet; what it is shows at the refresh.
+        inserted_.emplace_back(static_cast<QChildEvent*>(event)->child());
+    } else {
+        return false;
+    }
+    if (!refreshQueued_) {
+        refreshQueued_ = true;
+        QTimer::singleShot(0, this, [this] { Refresh(); });
+    }
+    return false;
+}
+
+void TXPMenu::Refresh() {
+    refreshQueued_ = false;
+    bool inserted = std::exchange(itemInserted_, false);
+    for (const QPointer<QObject>& child : std::exchange(inserted_, {})) {
+        if (!child) continue;
+        if (qobject_cast<QAction*>(child) || qobject_cast<QToolButton*>(child)) inserted = true;
+        auto* container = qobject_cast<QWidget*>(child.data());
+        if (container && (qobject_cast<QMenu*>(container) || qobject_cast<QMenuBar*>(container) ||
+                          qobject_cast<QToolBar*>(container))) {
+            Watch(container);
+            if (!container->actions().isEmpty()) inserted = true;
+        }
+    }
+    if (AutoDetect && inserted) {
+        SetActive(true);
+        return;
+    }
+    if (!active_) return;
+    for (const QPointer<QWidget>& widget : std::vector<QPointer<QWidget>>(hooked_))
+        if (auto* toolbar = qobject_cast<QToolBar*>(widget.data())) HookToolBar(toolbar);
 }
 
 QFont TXPMenu::CurrentFont() const { return UseSystemColors ? SystemMenuFont() : Font; }
@@ -77,12 +193,15 @@ WorkingColours TXPMenu::SetupColors(int depth) const {
     c.SelectionFill = rgb(SelectColor);
     c.SelectionBorder = rgb(SelectBorderColor);
     c.SelectionText = rgb(SelectFontColor);
+    c.MenuBar = rgb(menuBarColor_);
     c.DisabledText = rgb(DisabledColor);
     c.CheckBorder = rgb(CheckedColor);
     c.Separator = rgb(SeparatorColor);
     c.FontColour = rgb(FontColor);
     c.CheckFill = c.Deep ? LightenColor(c.SelectionFill, 75) : QColor(0xFF, 0xFF, 0xFF);
     c.SelectedCheckFill = c.Deep ? LightenColor(c.SelectionFill, 50) : QColor(0xC0, 0xC0, 0xC0);
+    c.Outline = c.Deep ? DarkenColor(btnFace, 90) : btnShadow;
+    c.Shadow = c.Deep ? DarkenColor(btnFace, 76) : btnShadow;
     if (!UseSystemColors) return c;
     const QColor white(0xFF, 0xFF, 0xFF);
     c.FontColour = SystemMenuTextColour(palette);
@@ -91,96 +210,13 @@ WorkingColours TXPMenu::SetupColors(int depth) const {
     c.IconColumn = c.Deep ? LightenColor(btnFace, 16) : btnFace;
     c.SelectionFill = c.Deep ? LightenColor(highlight, 68) : white;
     c.SelectionBorder = highlight;
+    c.MenuBar = c.Deep ? rgb(SystemColour::Menu) : btnFace;
     c.DisabledText = c.Deep ? LightenColor(btnShadow, 10) : btnShadow;
     c.Separator = c.Deep ? LightenColor(btnShadow, 25) : btnShadow;
     c.CheckBorder = highlight;
     c.CheckFill = c.Deep ? LightenColor(highlight, 75) : white;
     c.SelectedCheckFill = c.Deep ? LightenColor(highlight, 50) : white;
     return c;
-}
-
-QSize TXPMenu::MenuMeasureItem(const QStyleOptionMenuItem& item, const QSize& offered) const {
-    const MenuItemText parts = SplitMenuText(item);
-    QString text = parts.Caption;
-    if (!parts.Shortcut.trimmed().isEmpty()) text += parts.Shortcut + QStringLiteral("WWW");
-    const QFontMetrics metrics(CurrentFont());
-    int w = metrics.horizontalAdvance(text);
-    if (text.contains(QLatin1Char('&'))) w -= metrics.horizontalAdvance(QLatin1Char('&'));
-    const QSize image = ImageSize(item);
-    w += std::max(image.width(), IconWidth) + 10;
-    QSize size(std::max(offered.width(), w), offered.height());
-    if (item.menuItemType == QStyleOptionMenuItem::Separator) {
-        size.setHeight(4);
-    } else {
-        const int textHeight = metrics.height();
-        const int h = std::max(textHeight + int(std::nearbyint(textHeight * 0.75)), image.height() + 4);
-        size.setHeight(std::max(offered.height(), h));
-    }
-    return size;
-}
-
-QSize TXPMenu::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                                const QWidget* widget) const {
-    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    if (!active_ || type != CT_MenuItem || !item) return QProxyStyle::sizeFromContents(type, option, size, widget);
-    QSize measured = MenuMeasureItem(*item, size);
-    if (item->menuItemType == QStyleOptionMenuItem::Separator) return measured;
-    // A desktop menu gives an owner-measured item two average characters more, so a caption
-    // never runs into the menu's edge.
-    measured.rwidth() += 2 * QFontMetrics(CurrentFont()).averageCharWidth();
-    // The menu adds its widest shortcut to every item, and the measured width holds the item's
-    // own shortcut already.
-    const QString shortcut = SplitMenuText(*item).Shortcut;
-    if (widget && !shortcut.isEmpty()) measured.rwidth() -= widget->fontMetrics().horizontalAdvance(shortcut);
-    return measured;
-}
-
-void TXPMenu::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                          const QWidget* widget) const {
-    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    if (active_ && item && element == CE_MenuItem) {
-        painter->save();
-        DrawItem(*item, *painter, SetupColors(painter->device()->depth()));
-        painter->restore();
-        RehookSiblings(widget);
-    } else if (active_ && element == CE_MenuEmptyArea) {
-        painter->fillRect(option->rect, SetupColors(painter->device()->depth()).Background);
-    } else {
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-}
-
-void TXPMenu::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                            const QWidget* widget) const {
-    if (active_ && element == PE_PanelMenu) {
-        painter->fillRect(option->rect, SetupColors(painter->device()->depth()).Background);
-    } else if (active_ && element == PE_FrameMenu) {
-        const QRect r = option->rect;
-        const QColor frame = ColorToRGB(SystemColour::BtnShadow, QApplication::palette());
-        for (const QRect& edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
-                                  QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())})
-            painter->fillRect(edge, frame);
-    } else {
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-}
-
-int TXPMenu::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-    if (active_) {
-        // A one-pixel frame round items that fill the menu's width, with a little air above and
-        // below them.
-        if (metric == PM_MenuPanelWidth) return 1;
-        if (metric == PM_MenuHMargin) return 0;
-        if (metric == PM_MenuVMargin) return 2;
-    }
-    return QProxyStyle::pixelMetric(metric, option, widget);
-}
-
-int TXPMenu::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                       QStyleHintReturn* returnData) const {
-    // Disabled items take the hover like any other; they only get no selection box.
-    if (active_ && hint == SH_Menu_AllowActiveAndDisabled) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 }  // namespace menupainter
