@@ -211,9 +211,10 @@ std::vector<std::function<void()>> TAssociations::DefaultSetSteps(const QStringL
             steps.emplace_back([this, mask] {
                 if (IsFileTypeAssociated(mask)) UnassociateFileType(mask.mid(2));
             });
-    // Whole masks: "*.rm" is not offered by a list holding "*.rmvb" only.
-    QSet<QString> offered(listed.begin(), listed.end());
-    for (const QString& mask : MaskPieces(Name(names::kUninstallExtraExtensions))) offered.insert(mask);
+    // A type is offered when its mask occurs anywhere in the lists: "*.rm" is, by a list holding
+    // "*.rmvb".
+    const QString offered =
+        (engineLists.join(u';') + u';' + Name(names::kUninstallExtraExtensions)).toLower();
     for (const QString& mask : MaskPieces(Name(names::kDefaultExtensions)))
         if (IsAssociableMask(mask) && offered.contains(mask))
             steps.emplace_back([this, mask] { AssociateFileType(mask.mid(2), program_); });

@@ -79,10 +79,14 @@ QByteArray FitField(const QString& text, int bytes) {
 }
 
 int GenreFromText(const QString& text) {
-    if (text.isEmpty() || text.size() > 3) return 255;
+    if (text.isEmpty()) return 255;
     for (const QChar c : text)
         if (c < u'0' || c > u'9') return 255;
-    return std::min(text.toInt(), 255);
+    // Above 255 the genre is unknown (255), not the number's low byte: 300 would store genre 44,
+    // another genre than the one typed.
+    bool ok = false;
+    const qulonglong genre = text.toULongLong(&ok);
+    return ok && genre <= 255 ? int(genre) : 255;
 }
 
 QByteArray BuildId3v1(const Id3v1Tag& tag) {

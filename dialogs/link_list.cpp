@@ -29,10 +29,14 @@ QList<Link> ParseLinkList(const QString& argument) {
     for (qsizetype end = work.indexOf(QLatin1String("*;")); end > 4; end = work.indexOf(QLatin1String("*;"))) {
         const QString entry = work.left(end);
         work = work.mid(end + 2);
+        const bool schemeless = !entry.contains(QLatin1String("://"));
+        // Counted with the "http://" a schemeless entry gets.
+        if (entry.size() + (schemeless ? 7 : 0) < 13) continue;
         const qsizetype mark = entry.indexOf(QLatin1String("$;"));
         Link link{mark < 0 ? QString() : CleanLinkText(entry.left(mark)), CleanLinkText(entry.mid(mark < 0 ? 0 : mark + 2))};
-        if (!link.url.contains(QLatin1String("://"))) link.url.prepend(QStringLiteral("http://"));
-        if (link.url.size() < 11) continue;  // "http://" and less than "a.bc" is no link
+        // The scheme goes before the address: before the link text, it would leave the address
+        // schemeless, an entry that plays as no file at all, and the caption beginning "http://".
+        if (schemeless) link.url.prepend(QStringLiteral("http://"));
         links.append(link);
     }
     return links;

@@ -219,7 +219,7 @@ private:
     void CheckBox14Click();
     void CheckBox13Click();
     void CheckBox15Click();
-    bool PortAccepted(const QString& port);
+    std::optional<int> CheckedPort(QLineEdit* port);
 
     std::unique_ptr<Ui::TForm8> ui_;
 };

@@ -98,11 +98,12 @@ TProxyPage ReadProxySettings() {
 }
 
 std::optional<int> ProxyPort(const QString& text) {
-    if (text.isEmpty() || text.size() > 5) return std::nullopt;
+    if (text.isEmpty()) return std::nullopt;
     for (const QChar c : text)
         if (c < u'0' || c > u'9') return std::nullopt;
-    const int port = text.toInt();
-    if (port < 1 || port > 65535) return std::nullopt;
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok) return std::nullopt;
     return port;
 }
 
@@ -132,10 +133,10 @@ bool WriteMmsProxy(bool on, const QString& host, int port, QString* error) {
     return written;
 }
 
-bool WriteRealProxy(const QString& protocol, bool on, const QString& host, int port, QString* error) {
+bool WriteRealProxy(const QString& protocol, bool on, const QString& host, const QString& port, QString* error) {
     return WriteReal(protocol + QStringLiteral("ProxySupport"), on ? QStringLiteral("1") : QStringLiteral("0"), error)
            && WriteReal(protocol + QStringLiteral("ProxyHost"), host, error)
-           && WriteReal(protocol + QStringLiteral("ProxyPort"), QString::number(port), error);
+           && WriteReal(protocol + QStringLiteral("ProxyPort"), port, error);
 }
 
 bool CreateProxyKeys(QString* error) {

@@ -19,15 +19,15 @@ struct TProxyPage {
 // Reads all four rows. Reading creates nothing.
 TProxyPage ReadProxySettings();
 
-// The port as a number when it is one from 1 to 65535.
+// The port as a number when the text is digits 0-9 alone that convert to one; nothing otherwise.
 std::optional<int> ProxyPort(const QString& text);
 
-// Each write stores one whole row; the port must have passed ProxyPort. False with the
+// Each write stores one whole row. False with the
 // registry's reason in *error when a write failed.
 bool WriteHttpProxy(bool on, const QString& host, int port, QString* error);
 bool WriteMmsProxy(bool on, const QString& host, int port, QString* error);
 // protocol is "RTSP" or "PNA".
-bool WriteRealProxy(const QString& protocol, bool on, const QString& host, int port, QString* error);
+bool WriteRealProxy(const QString& protocol, bool on, const QString& host, const QString& port, QString* error);
 
 // Creates the keys the page reads where the other makers' players would have made them (their
 // MMS settings and the Real preferences), so that every row can be set. A Real key made here

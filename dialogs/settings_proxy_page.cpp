@@ -1,8 +1,9 @@
 // The proxy rows of the network page: each row (box, host, port) is written whole whenever one
-// of its three controls changes, and only with a port from 1 to 65535.
+// of its three controls changes.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "dialogs/settings_dialog.h"
 #include "dialogs/settings_proxy.h"
@@ -50,46 +51,55 @@ void TForm8::FillProxyRows() {
     ui_->PortMessage->clear();
 }
 
-bool TForm8::PortAccepted(const QString& port) {
-    if (ProxyPort(port)) {
-        ui_->PortMessage->clear();
-        return true;
+// The HTTP and MMS ports are numbers: a text that is empty or holds anything but the digits 0-9
+// becomes "0", a change of the edit that writes the row with that port. Digits too many for a
+// number do not convert: said, and nothing written.
+std::optional<int> TForm8::CheckedPort(QLineEdit* port) {
+    const QString text = port->text();
+    if (text.isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
+        port->setText(QStringLiteral("0"));
+        return std::nullopt;
     }
-    ui_->PortMessage->setText(QStringLiteral("端口必须是1到65535之间的数字，未保存。"));
-    return false;
+    const std::optional<int> number = ProxyPort(text);
+    if (number) ui_->PortMessage->clear();
+    else ui_->PortMessage->setText(QStringLiteral("端口“%1”不是有效的数字，未保存。").arg(text));
+    return number;
 }
 
 namespace {
-template <typename Write>
-void WriteRow(QCheckBox* box, QLineEdit* host, QLineEdit* port, QLabel* message, Write write) {
+template <typename Port, typename Write>
+void WriteRow(QCheckBox* box, QLineEdit* host, const Port& port, QLabel* message, Write write) {
     const bool on = RowOn(box);
-    const std::optional<int> number = ProxyPort(port->text());
-    if (!number) return;
     QString error;
-    if (!write(on, host->text(), *number, &error)) message->setText(error);
+    if (!write(on, host->text(), port, &error)) message->setText(error);
 }
 }  // namespace
 
 void TForm8::CheckBox3Click() {
-    if (Loading || !PortAccepted(ui_->Edit3->text())) return;
-    WriteRow(ui_->CheckBox3, ui_->Edit2, ui_->Edit3, ui_->PortMessage, WriteHttpProxy);
+    if (Loading) return;
+    if (const std::optional<int> port = CheckedPort(ui_->Edit3))
+        WriteRow(ui_->CheckBox3, ui_->Edit2, *port, ui_->PortMessage, WriteHttpProxy);
 }
 
 void TForm8::CheckBox14Click() {
-    if (Loading || !PortAccepted(ui_->Edit5->text())) return;
-    WriteRow(ui_->CheckBox14, ui_->Edit4, ui_->Edit5, ui_->PortMessage, WriteMmsProxy);
+    if (Loading) return;
+    if (const std::optional<int> port = CheckedPort(ui_->Edit5))
+        WriteRow(ui_->CheckBox14, ui_->Edit4, *port, ui_->PortMessage, WriteMmsProxy);
 }
 
+// The RealAudio ports are texts, stored as typed.
 void TForm8::CheckBox13Click() {
-    if (Loading || !PortAccepted(ui_->Edit7->text())) return;
-    WriteRow(ui_->CheckBox13, ui_->Edit6, ui_->Edit7, ui_->PortMessage, [](bool on, const QString& host, int port, QString* error) {
-        return WriteRealProxy(QStringLiteral("RTSP"), on, host, port, error);
-    });
+    if (Loading) return;
+    WriteRow(ui_->CheckBox13, ui_->Edit6, ui_->Edit7->text(), ui_->PortMessage,
+             [](bool on, const QString& host, const QString& port, QString* error) {
+                 return WriteRealProxy(QStringLiteral("RTSP"), on, host, port, error);
+             });
 }
 
 void TForm8::CheckBox15Click() {
-    if (Loading || !PortAccepted(ui_->Edit9->text())) return;
-    WriteRow(ui_->CheckBox15, ui_->Edit8, ui_->Edit9, ui_->PortMessage, [](bool on, const QString& host, int port, QString* error) {
-        return WriteRealProxy(QStringLiteral("PNA"), on, host, port, error);
-    });
+    if (Loading) return;
+    WriteRow(ui_->CheckBox15, ui_->Edit8, ui_->Edit9->text(), ui_->PortMessage,
+             [](bool on, const QString& host, const QString& port, QString* error) {
+                 return WriteRealProxy(QStringLiteral("PNA"), on, host, port, error);
+             });
 }

@@ -454,7 +454,7 @@ TEST_F(AssociationPageTest, ProtocolTicksAndTheIconButton) {
     EXPECT_FALSE(button5->isEnabled()) << "no icons for protocols";
 }
 
-TEST_F(AssociationPageTest, DefaultSetMatchesWholeMasks) {
+TEST_F(AssociationPageTest, DefaultSetOffersTypesWhoseMaskOccursInTheLists) {
     FilePlus("DECODE0=*.mp3;*.ogg\r\nDECODE1=*.rmvb;*.ra\r\nDECODE4=*.swf;*.exe\r\n", kTypes);
     Scheme().AssociateFileType("ogg", QString());
     Put(RootKey::ClassesRoot, "mms\\shell", QString(), "open");
@@ -463,7 +463,8 @@ TEST_F(AssociationPageTest, DefaultSetMatchesWholeMasks) {
     Widget<QPushButton>(form, "Button6")->click();
     Widget<QPushButton>(form, "Button6")->click();
     for (const char* mask : {"*.mp3", "*.ra", "*.swf", "*.kpl", "*.wsz"}) EXPECT_TRUE(Scheme().IsFileTypeAssociated(mask)) << mask;
-    EXPECT_FALSE(Scheme().IsFileTypeAssociated("*.rm")) << "*.rm is not a part of *.rmvb";
+    EXPECT_TRUE(Scheme().IsFileTypeAssociated("*.rm")) << "*.rm occurs in *.rmvb";
+    EXPECT_FALSE(Scheme().IsFileTypeAssociated("*.ram")) << "*.ra is no *.ram";
     EXPECT_FALSE(Scheme().IsFileTypeAssociated("*.cda")) << "no engine plays it";
     EXPECT_FALSE(Scheme().IsFileTypeAssociated("*.ogg")) << "listed types are undone first; ogg is not a default";
     EXPECT_FALSE(Scheme().IsFileTypeAssociated("*.exe"));

@@ -39,7 +39,10 @@ TEST(LinkListGrammar, EntriesInPageOrderLastTerminatorOptional) {
 
 TEST(LinkListGrammar, SchemeGoesBeforeTheLinkNotItsText) {
     EXPECT_EQ(Texts(dialogs::ParseLinkList("<ALL>Song$;host.com/a.mp3*;")), QStringList({"Song|http://host.com/a.mp3"}));
-    EXPECT_TRUE(dialogs::ParseLinkList("<ALL>T$;a.b*;").isEmpty()) << "too short to be a link";
+    EXPECT_EQ(Texts(dialogs::ParseLinkList("<ALL>T$;a.b*;")), QStringList({"T|http://a.b"})) << "13 with the scheme";
+    EXPECT_TRUE(dialogs::ParseLinkList("<ALL>T$;ab*;").isEmpty()) << "12 with the scheme is too short";
+    EXPECT_TRUE(dialogs::ParseLinkList("<ALL>T$;ftp://abc*;").isEmpty()) << "12, a scheme of its own";
+    EXPECT_EQ(Texts(dialogs::ParseLinkList("<ALL>T$;ftp://abcd*;")), QStringList({"T|ftp://abcd"}));
 }
 
 TEST(LinkListGrammar, HostileLinksCannotForgeEntryFields) {

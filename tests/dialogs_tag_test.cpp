@@ -79,6 +79,7 @@ TEST(Id3v1Build, RoundTripKeepsTrackAndPadsWithBlanks) {
 
 TEST(Id3v1Build, GenreText) {
     EXPECT_EQ(dialogs::GenreFromText("17"), 17);
+    EXPECT_EQ(dialogs::GenreFromText("0017"), 17) << "leading zeros are the same number";
     EXPECT_EQ(dialogs::GenreFromText(""), 255);
     EXPECT_EQ(dialogs::GenreFromText("rock"), 255);
     EXPECT_EQ(dialogs::GenreFromText("300"), 255) << "never the low byte (44)";

@@ -213,8 +213,9 @@ TEST(FrameEngineArithmetic, PositionIsZeroWhileTheDurationIsUnknown) {
     EXPECT_EQ(TDspack::PositionMs(1, 3, 1001), 334) << "rounded to nearest";
 }
 
-TEST(FrameEngineArithmetic, TheDecoderSearchExaminesEveryFilterAndKeepsTheLastMatch) {
+TEST(FrameEngineArithmetic, TheDecoderSearchLeavesOutTheLastNineAndKeepsTheLastMatch) {
     const auto listOf = [](std::vector<QString> names) {
+        names.resize(std::max<size_t>(names.size(), 12), QStringLiteral("filler"));
         return [names](const GUID&) {
             std::vector<MonikerPtr> out;
             for (const QString& name : names) out.push_back(MakeFactoryMoniker("identity", name));
@@ -222,7 +223,9 @@ TEST(FrameEngineArithmetic, TheDecoderSearchExaminesEveryFilterAndKeepsTheLastMa
         };
     };
     const ClassEnumerator old = SetClassEnumerator(listOf({"Other", "Another", kMpegAudioDecoderName}));
-    EXPECT_EQ(TDspack::FindDecoder(TSysDevEnum(CLSID_LegacyAmFilterCategory)), 2) << "the last entry counts";
+    EXPECT_EQ(TDspack::FindDecoder(TSysDevEnum(CLSID_LegacyAmFilterCategory)), 2) << "the last one examined";
+    SetClassEnumerator(listOf({"Other", "Another", "Third", kMpegAudioDecoderName}));
+    EXPECT_EQ(TDspack::FindDecoder(TSysDevEnum(CLSID_LegacyAmFilterCategory)), -1) << "among the last nine";
     SetClassEnumerator(listOf({kMpegAudioDecoderName, "x", kMpegAudioDecoderName, "y"}));
     EXPECT_EQ(TDspack::FindDecoder(TSysDevEnum(CLSID_LegacyAmFilterCategory)), 2);
     SetClassEnumerator(listOf({"mpeg audio decoder", "MPEG Audio Decoder 2"}));

@@ -139,15 +139,18 @@ TEST(LrcSearch, FlagsChooseBesideTheSongThenTheLyricsFolder) {
     EXPECT_EQ(lyrics::FindLyricsFile(U("/music/a.mp3"), {U("1"), QString()}, exists), QString());
 }
 
-TEST(LrcSearch, ADisabledFileBesideTheSongIsNotTheOneLoaded) {
+TEST(LrcSearch, OnceFoundTheFileBesideTheSongIsTheOneLoaded) {
     TempFolder dir;
     dir.write("song.lrc", "[00:01]beside\r\n");
     dir.write("lyr_song.lrc", "[00:02]folder\r\n");
+    dir.write("lyr_other.lrc", "[00:02]folder\r\n");
     lyrics::TLrcData data;
     ASSERT_TRUE(lyrics::LoadSongLyrics(dir.file("song.mp3"), {U("10010"), dir.file("lyr_")}, 245000, &data));
-    EXPECT_EQ(data.Lines, (QStringList{U("[00:02]folder"), U("[4:5]")}));
-    const std::vector<TLrcTime> expected{{2000, 0}, {245000, 1}};
+    EXPECT_EQ(data.Lines, (QStringList{U("[00:01]beside"), U("[4:5]")}));
+    const std::vector<TLrcTime> expected{{1000, 0}, {245000, 1}};
     EXPECT_EQ(data.Times, expected);
+    ASSERT_TRUE(lyrics::LoadSongLyrics(dir.file("other.mp3"), {U("10010"), dir.file("lyr_")}, 245000, &data));
+    EXPECT_EQ(data.Lines, (QStringList{U("[00:02]folder"), U("[4:5]")}));
     EXPECT_FALSE(lyrics::LoadSongLyrics(dir.file("song.mp3"), {U("10000"), dir.file("lyr_")}, 245000, &data));
 }
 

@@ -112,10 +112,10 @@ TEST_F(MenuTest, TheVideoWindowsCreationSaysTheFileIsMissing) {
     EXPECT_EQ(messages_.size(), 1) << "the keys do not say it again";
 }
 
-TEST_F(MenuTest, KeysOfOtherWindowsAndTextBoxesAreNoHotkeys) {
-    WriteMenus({u"1.11=关于#K%11111"_qs});
+TEST_F(MenuTest, KeysOfOtherWindowsAndPlainKeysOfTheSearchBoxAreNoHotkeys) {
+    WriteMenus({u"1.11=关于#K%11111"_qs, u"1.61=网址#Ctrl+K%11111"_qs, u"1.241=设置#F5%11111"_qs});
     QWidget stranger;
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, u"k"_qs);
     QApplication::sendEvent(&stranger, &key);
     form_->show();
     WaitForBrowser();
@@ -125,6 +125,14 @@ TEST_F(MenuTest, KeysOfOtherWindowsAndTextBoxesAreNoHotkeys) {
     if (QApplication::focusWidget() != Form5->Edit1) GTEST_SKIP() << "this platform gives no focus";
     QApplication::sendEvent(Form5->Edit1, &key);
     EXPECT_TRUE(calls_.isEmpty());
+    EXPECT_EQ(Form5->Edit1->text(), u"K"_qs) << "the letter is typed";
+    // Keys with Ctrl or Alt and the function keys go from the search box to the hotkeys.
+    QKeyEvent ctrlK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
+    QApplication::sendEvent(Form5->Edit1, &ctrlK);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(Form5->Edit1, &f5);
+    EXPECT_EQ(calls_, (QStringList{u"address"_qs, u"settings -1"_qs}));
+    calls_.clear();
     Form5->Edit1->clearFocus();
     QApplication::sendEvent(Form5, &key);
     EXPECT_EQ(calls_, QStringList{u"about"_qs});

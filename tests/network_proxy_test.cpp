@@ -55,7 +55,7 @@ TEST_F(NetworkProxyTest, RtspSourceTakesTheRtspProxyAndNotTheHttpOne) {
     ASSERT_TRUE(WriteHttpProxy(true, "10.1.2.3", 3128, &error));
     platform::SetSourceProxy(source);
     EXPECT_EQ(Proxy(source), "") << "the RTSP proxy is off";
-    ASSERT_TRUE(WriteRealProxy("RTSP", true, "10.9.8.7", 554, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteRealProxy("RTSP", true, "10.9.8.7", "554", &error)) << error.toStdString();
     platform::SetSourceProxy(source);
     EXPECT_EQ(Proxy(source), "10.9.8.7:554") << "rtspsrc keeps host and port of the address";
     gst_object_unref(source);

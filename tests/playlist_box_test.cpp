@@ -94,7 +94,7 @@ TEST_F(PlaylistBoxTest, ExistingListFileReplacesThePlaylist) {
     box_->SetItems({"<?/m/old.mp3?>"});
     Ctrl->Run->Index = 0;
     box_->addFile(dir_.file("l.m3u"), true);
-    EXPECT_EQ(Paths(), (QStringList{"/m/1.mp3", "C:\\m\\2.wav", "http://h/play?id=3.mp3"})) << "in file order";
+    EXPECT_EQ(Paths(), (QStringList{"http://h/play?id=3.mp3", "C:\\m\\2.wav", "/m/1.mp3"})) << "each line on top";
     EXPECT_EQ(Ctrl->Run->Index, -1);
     box_->addFile(dir_.file("l.pls"), false);
     EXPECT_EQ(Paths(), QStringList{"http://h/x.mp3"});
@@ -102,7 +102,7 @@ TEST_F(PlaylistBoxTest, ExistingListFileReplacesThePlaylist) {
     EXPECT_EQ(box_->Item(0), "<?" + dir_.file("gone.m3u") + "?>") << "a missing list is an entry";
 }
 
-TEST_F(PlaylistBoxTest, KplReplaceKeepsEveryLineAndAppendKeepsFileOrderOnTop) {
+TEST_F(PlaylistBoxTest, KplReplaceKeepsEveryLineAndAppendTakesTheLinesFromTheLast) {
     Lines("a.kpl", {"<?/m/a.mp3?><#01:00#>", "", "<?/m/nested.KPL?>", "<?/m/c.mp3?><#123:04#>"});
     box_->loadList(dir_.file("a.kpl"), true);
     EXPECT_EQ(box_->Count(), 4) << "the empty line too";
@@ -114,23 +114,24 @@ TEST_F(PlaylistBoxTest, KplReplaceKeepsEveryLineAndAppendKeepsFileOrderOnTop) {
     box_->UseReverse = false;
     box_->SetItems({"<?/m/x.mp3?>"});
     box_->loadList(dir_.file("a.kpl"), false);
-    EXPECT_EQ(Paths(), (QStringList{"/m/x.mp3", "/m/a.mp3", "/m/c.mp3"}));
+    EXPECT_EQ(Paths(), (QStringList{"/m/x.mp3", "/m/c.mp3", "/m/a.mp3"})) << "appended from the last line";
 }
 
-// A list file's entries go in as one block in file order, where UseReverse puts new entries, and
-// the playing entry keeps playing.
-TEST_F(PlaylistBoxTest, AppendedListsGoInAsOneBlockAndThePlayingEntryStays) {
+// A list file's lines go in one by one, where UseReverse puts each new entry, and afterwards no
+// entry is the playing one.
+TEST_F(PlaylistBoxTest, AppendedListsGoInLineByLineAndLeaveNoPlayingEntry) {
     Lines("l.m3u", {"#EXTM3U", "#EXTINF:10,One", "/m/1.mp3", "/m/2.wma", "/m/3.mp3"});
     Lines("l.pls", {"[playlist]", "File1=/m/p1.mp3", "Title1=p1", "File2=/m/p2.mp3"});
     box_->SetItems({"<?/m/old0.mp3?>", "<?/m/old1.mp3?>"});
     Ctrl->Run->Index = 1;
     box_->loadList(dir_.file("l.m3u"), false);
-    EXPECT_EQ(Paths(), (QStringList{"/m/1.mp3", "/m/2.wma", "/m/3.mp3", "/m/old0.mp3", "/m/old1.mp3"}));
-    EXPECT_EQ(Ctrl->Run->Index, 4) << "the playing entry moved down with the block";
+    EXPECT_EQ(Paths(), (QStringList{"/m/3.mp3", "/m/1.mp3", "/m/old0.mp3", "/m/old1.mp3"}));
+    EXPECT_EQ(Ctrl->Run->Index, -1);
     box_->UseReverse = false;
+    Ctrl->Run->Index = 0;
     box_->loadList2(dir_.file("l.pls"));
-    EXPECT_EQ(Paths().mid(5), (QStringList{"/m/p1.mp3", "/m/p2.mp3"}));
-    EXPECT_EQ(Ctrl->Run->Index, 4);
+    EXPECT_EQ(Paths().mid(4), (QStringList{"/m/p1.mp3", "/m/p2.mp3"}));
+    EXPECT_EQ(Ctrl->Run->Index, -1);
 }
 
 // A list named in a list gives its own entries in its place.
@@ -154,6 +155,7 @@ TEST_F(PlaylistBoxTest, ListsNamedOverAndOverAreReadOncePerLoad) {
         if (k < 6) lines.insert(7, dir_.file(QString("%1.m3u").arg(k + 1)));
         Lines(QString("%1.m3u").arg(k), lines);
     }
+    box_->UseReverse = false;
     box_->loadList(dir_.file("0.m3u"), true);
     // 9 entries in the last list, then 2 x the next list + 9 in each before it.
     EXPECT_EQ(box_->Count(), 1143);
@@ -174,7 +176,7 @@ TEST_F(PlaylistBoxTest, DeepChainOfListsIsCutAndSaidOnce) {
     box_->loadList(dir_.file("c0.m3u"), true);
     const playlist::ListLoadLimits limits;
     EXPECT_EQ(box_->Count(), limits.maxDepth + 1);
-    EXPECT_EQ(Paths().last(), QString("/m/%1.mp3").arg(limits.maxDepth));
+    EXPECT_EQ(Paths().first(), QString("/m/%1.mp3").arg(limits.maxDepth)) << "each line went on top";
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("嵌套")) << shown[0].toStdString();
 }
@@ -219,14 +221,15 @@ TEST_F(PlaylistBoxTest, OverlongTextsNeverBecomeEntries) {
     EXPECT_TRUE(shown[0].contains("2")) << shown[0].toStdString();
 }
 
-TEST_F(PlaylistBoxTest, MediaPlayerTypesAreListedAndScanned) {
-    Lines("l.m3u", {"/m/a.wma", "/m/b.MID", "/m/c.txt"});
+TEST_F(PlaylistBoxTest, MediaPlayerTypesAreNeitherListedNorScanned) {
+    Lines("l.m3u", {"/m/a.wma", "/m/b.MID", "/m/c.txt", "/m/d.mp3"});
     box_->loadList(dir_.file("l.m3u"), true);
-    EXPECT_EQ(Paths(), (QStringList{"/m/a.wma", "/m/b.MID"}));
+    EXPECT_EQ(Paths(), (QStringList{"/m/d.mp3"}));
     Touch("t/song.mid");
+    Touch("t/song.mp3");
     box_->UseReverse = false;
     box_->SearchFile(dir_.file("t"), false);
-    EXPECT_EQ(Paths().last(), dir_.file("t/song.mid"));
+    EXPECT_EQ(Paths(), (QStringList{"/m/d.mp3", dir_.file("t/song.mp3")}));
 }
 
 TEST_F(PlaylistBoxTest, ListsNamingThemselvesOrEachOtherAreReadOnce) {
@@ -404,7 +407,7 @@ TEST_F(PlaylistBoxTest, FolderScanOrdersByMaskBeforeSubFoldersAndSkipsLinksAndHi
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(Paths(), QStringList{"/m/listed.mp3"} + reversed + QStringList{"/m/playing.mp3"})
         << "the list is appended at its place; no sub-folder without recurse";
-    EXPECT_EQ(box_->Item(Ctrl->Run->Index), "<?/m/playing.mp3?>") << "appending a list keeps the playing entry";
+    EXPECT_EQ(Ctrl->Run->Index, -1) << "a list loaded leaves no playing entry";
 }
 
 TEST_F(PlaylistBoxTest, ClosingCaptionStopsTheScan) {

@@ -164,7 +164,7 @@ TEST_F(PlaylistBoxViewTest, FileExtensionAndPathOptionsWidenTheText) {
     EXPECT_NEAR(RightmostInk(Picture(), 0, column, kNormalBG), 1 + metrics.horizontalAdvance("1./m/Song.MP3"), 2);
 }
 
-TEST_F(PlaylistBoxViewTest, DragMovesTheCaretEntryStepwiseAndPlayingIndexFollows) {
+TEST_F(PlaylistBoxViewTest, DragExchangesTheCaretEntryWithTheOneUnderTheCursor) {
     Ctrl->Run->Index = 0;
     Send(QEvent::MouseButtonPress, Qt::LeftButton, 0);
     EXPECT_EQ(Ctrl->DragX, -2);
@@ -175,10 +175,15 @@ TEST_F(PlaylistBoxViewTest, DragMovesTheCaretEntryStepwiseAndPlayingIndexFollows
     EXPECT_EQ(box_->LastSelected, 1);
     EXPECT_EQ(SelectedRows(), QList<int>{1});
 
-    Ctrl->Run->Index = 2;  // c plays; the dragged entry jumps past it
+    Ctrl->Run->Index = 2;  // c plays; the cursor skips its row
     Send(QEvent::MouseMove, Qt::LeftButton, 3);
-    EXPECT_EQ(box_->Items(), (QStringList{"<?/m/b.mp3?>", "<?/m/c.mp3?>", "<?/m/d.mp3?>", "<?/m/a.mp3?><#03:25#>"}));
-    EXPECT_EQ(Ctrl->Run->Index, 1) << "c stepped up by one";
+    EXPECT_EQ(box_->Items(), (QStringList{"<?/m/b.mp3?>", "<?/m/d.mp3?>", "<?/m/c.mp3?>", "<?/m/a.mp3?><#03:25#>"}));
+    EXPECT_EQ(Ctrl->Run->Index, 2) << "c, between the two, stays";
+    Ctrl->Run->Index = 3;
+    Send(QEvent::MouseMove, Qt::LeftButton, 1);
+    EXPECT_EQ(box_->Item(1), "<?/m/a.mp3?><#03:25#>");
+    EXPECT_EQ(Ctrl->Run->Index, 1) << "the playing entry follows the exchange";
+    Send(QEvent::MouseMove, Qt::LeftButton, 3);
     Send(QEvent::MouseMove, Qt::LeftButton, 9);  // below the rows: nothing
     Send(QEvent::MouseButtonRelease, Qt::LeftButton, 3);
     EXPECT_EQ(Ctrl->DragX, -1);

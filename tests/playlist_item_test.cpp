@@ -57,12 +57,14 @@ TEST(PlaylistEntry, TitlesAndExtensionsOfLinuxWindowsAndUrlPaths) {
     EXPECT_EQ(GetTitle(u"<?/music/Live: 1999.mp3?>"), u"Live: 1999");
     EXPECT_EQ(GetTitle(u"<?http://host/dir/song.mp3?>"), u"song");
     EXPECT_EQ(GetTitle(u"<?http://host/dir/?>"), u"");
-    EXPECT_EQ(GetTitle(u"<?http://host.example.com/dir/?>"), u"") << "a dot in the host is no extension";
-    EXPECT_EQ(GetTitle(u"<?http://host:8000/live.mp3?>"), u"live") << "the port's colon does not cut";
-    EXPECT_EQ(GetTitle(u"<?http://www.host.com/live?>"), u"live");
-    EXPECT_EQ(GetTitle(u"<?mms://a.b:1755/x/radio.asx?>"), u"radio");
+    EXPECT_EQ(GetTitle(u"<?http://host.example.com/dir/?>"), u"host.example") << "the last dot cuts first";
+    EXPECT_EQ(GetTitle(u"<?http://host:8000/live.mp3?>"), u"8000/live") << "the port's colon cuts";
+    EXPECT_EQ(GetTitle(u"<?http://www.host.com/live?>"), u"www.host");
+    EXPECT_EQ(GetTitle(u"<?mms://a.b:1755/x/radio.asx?>"), u"1755/x/radio");
     EXPECT_EQ(GetTitle(u"<?http://h/play?id=3.mp3?>"), u"play?id=3");
-    EXPECT_EQ(GetTitle(u"<?http://radio.example.com?>"), u"radio.example.com") << "a bare host is its own title";
+    EXPECT_EQ(GetTitle(u"<?http://h/a\\b/song.mp3?>"), u"b/song") << "so does the last backslash";
+    EXPECT_EQ(GetTitle(u"<?http://h/c:d/song.mp3?>"), u"d/song") << "the last colon cuts";
+    EXPECT_EQ(GetTitle(u"<?http://radio.example.com?>"), u"radio.example");
     EXPECT_EQ(GetTitle(u"<?<:abc?>"), u"abc");
     EXPECT_EQ(GetTitle(u""), u"");
 
@@ -114,23 +116,20 @@ QStringList Filter(const QStringList& lines, const QStringList& masks) {
 
 TEST(PlaylistLists, MaskListDropsShortPiecesExeAndRepeats) {
     EXPECT_EQ(BuildMaskList(u"*.mp3;*.WMA;"_qs, u"*.rm;ab;"_qs, u""_qs, u"*.exe;*.avi;*.EXE;"_qs,
-                            u"*.mp3;*.a;"_qs, u""_qs),
+                            u"*.mp3;*.a;"_qs),
               (QStringList{u"*.mp3"_qs, u"*.wma"_qs, u"*.rm"_qs, u"*.avi"_qs, u"*.a"_qs, u"*.kpl"_qs,
                            u"*.m3u"_qs, u"*.pls"_qs}));
 }
 
-// The player plays the Media Player list's types, so lists and scans must keep them.
-TEST(PlaylistLists, MediaPlayerTypesAreKept) {
-    const QStringList masks = BuildMaskList(u"*.mp3;"_qs, u"*.cda"_qs, {}, u"*.avi"_qs, u"*.rm"_qs,
-                                            u"*.WMA;*.wmv;*.mid;*.mp3"_qs);
-    EXPECT_EQ(masks, (QStringList{u"*.mp3"_qs, u"*.cda"_qs, u"*.avi"_qs, u"*.rm"_qs, u"*.wma"_qs, u"*.wmv"_qs,
-                                  u"*.mid"_qs, u"*.kpl"_qs, u"*.m3u"_qs, u"*.pls"_qs}));
-    EXPECT_EQ(Filter({u"/m/a.wma"_qs, u"C:\\m\\b.MID"_qs, u"/m/c.txt"_qs}, masks),
-              (QStringList{u"/m/a.wma"_qs, u"C:\\m\\b.MID"_qs}));
+TEST(PlaylistLists, DecoderListsGiveTheMasksInTheirOrder) {
+    const QStringList masks = BuildMaskList(u"*.mp3;"_qs, u"*.cda"_qs, u"*.ogg"_qs, u"*.avi"_qs, u"*.rm"_qs);
+    EXPECT_EQ(masks, (QStringList{u"*.mp3"_qs, u"*.cda"_qs, u"*.ogg"_qs, u"*.avi"_qs, u"*.rm"_qs, u"*.kpl"_qs,
+                                  u"*.m3u"_qs, u"*.pls"_qs}));
+    EXPECT_EQ(Filter({u"/m/a.wma"_qs, u"C:\\m\\b.OGG"_qs, u"/m/c.txt"_qs}, masks), (QStringList{u"C:\\m\\b.OGG"_qs}));
 }
 
 TEST(PlaylistLists, LineFilterTakesLocatedLinesWithKnownExtensions) {
-    const QStringList masks = BuildMaskList(u"*.mp3;"_qs, u"*.rm;"_qs, {}, {}, {}, {});
+    const QStringList masks = BuildMaskList(u"*.mp3;"_qs, u"*.rm;"_qs, {}, {}, {});
     const QStringList pls{u"[playlist]"_qs, u"File1=C:\\x.mp3"_qs, u"Title1=x.mp3"_qs,
                           u"File2=http://h/x.mp3"_qs, u"Length2=-1"_qs, u"NumberOfEntries=2"_qs};
     EXPECT_EQ(Filter(pls, masks), (QStringList{u"C:\\x.mp3"_qs, u"http://h/x.mp3"_qs}));
@@ -142,7 +141,7 @@ TEST(PlaylistLists, LineFilterTakesLocatedLinesWithKnownExtensions) {
 
 // Only a leading .pls key is removed: "=" inside a URL or path is part of it.
 TEST(PlaylistLists, EqualsSignInsideAPathSurvives) {
-    const QStringList masks = BuildMaskList(u"*.mp3;"_qs, {}, {}, {}, {}, {});
+    const QStringList masks = BuildMaskList(u"*.mp3;"_qs, {}, {}, {}, {});
     const QStringList lines{u"http://host/play?id=3.mp3"_qs, u"File3=http://host/play?id=3.mp3"_qs,
                             u"C:\\a=b\\x.mp3"_qs, u"file12=/m/a=b.mp3"_qs};
     EXPECT_EQ(Filter(lines, masks),
@@ -191,7 +190,7 @@ TEST(PlaylistFiles, M3uHoldsPathFieldsAndReadsBack) {
     EXPECT_EQ(folder.read("list.m3u"),
               QByteArray("http://h/a.mp3\r\n/\xD2\xF4\xC0\xD6/\xB8\xE8\xC7\xFA.mp3\r\n"));
     QStringList paths;
-    ASSERT_TRUE(ReadListFile(folder.file("list.m3u"), BuildMaskList(u"*.mp3;"_qs, {}, {}, {}, {}, {}), &paths));
+    ASSERT_TRUE(ReadListFile(folder.file("list.m3u"), BuildMaskList(u"*.mp3;"_qs, {}, {}, {}, {}), &paths));
     EXPECT_EQ(paths, (QStringList{u"http://h/a.mp3"_qs, u"/音乐/歌曲.mp3"_qs}));
 }
 
@@ -204,7 +203,7 @@ TEST(PlaylistFiles, HostileLinesDoNotCrash) {
         for (int n = random.bounded(40); n > 0; --n) line += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
         lines << line;
     }
-    for (const QString& path : Filter(lines, BuildMaskList(u"*.mp3;"_qs, {}, {}, {}, {}, {})))
+    for (const QString& path : Filter(lines, BuildMaskList(u"*.mp3;"_qs, {}, {}, {}, {})))
         EXPECT_FALSE(path.isEmpty());
     qint64 sum = RefreshAllTime(lines);
     for (const QString& line : lines)

@@ -131,29 +131,36 @@ void RealValue(const QString& name, const QString& value) {
     reg.WriteString(QString(), value);
 }
 
-TEST_F(ProxyPageTest, PortsOutsideTheRangeAreRefusedAndNothingIsWritten) {
+TEST_F(ProxyPageTest, AnHttpPortWithOtherThanDigitsBecomesZeroAndRealPortsAreStoredAsTyped) {
     TForm8 form;
     form.SelectPage(11);
     Widget<QLineEdit>(form, "Edit3")->setText("80a");
+    EXPECT_EQ(Widget<QLineEdit>(form, "Edit3")->text(), "0");
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kNetShow));
+    EXPECT_EQ(reg.ReadInteger("ProxyPort", -1), 0) << "80a writes port 0";
     Widget<QLineEdit>(form, "Edit2")->setText("proxy.example");
     Widget<QCheckBox>(form, "CheckBox3")->click();
-    for (const char* bad : {"80a", "", "0", "70000"}) {
-        Widget<QLineEdit>(form, "Edit3")->setText(bad);
-        EXPECT_FALSE(Widget<QLabel>(form, "PortMessage")->text().isEmpty()) << bad;
-    }
-    platform::TRegistry reg;
-    reg.OpenKeyReadOnly(kNetShow);
-    EXPECT_FALSE(reg.ValueExists("ProxyHost")) << "a refused row writes none of its values";
     Widget<QLineEdit>(form, "Edit3")->setText("8080");
     ASSERT_TRUE(Widget<QCheckBox>(form, "CheckBox3")->isChecked());
+    Widget<QLineEdit>(form, "Edit3")->setText("99999999999");
+    EXPECT_FALSE(Widget<QLabel>(form, "PortMessage")->text().isEmpty()) << "too many digits to convert";
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kNetShow));
+    EXPECT_EQ(reg.ReadInteger("ProxyPort", 0), 8080) << "and nothing written";
+    Widget<QLineEdit>(form, "Edit3")->setText("8080");
     EXPECT_TRUE(Widget<QLabel>(form, "PortMessage")->text().isEmpty());
     ASSERT_TRUE(reg.OpenKeyReadOnly(kNetShow));
-    EXPECT_EQ(reg.ReadInteger("ProxyPort", 0), 8080);
     EXPECT_EQ(reg.ReadInteger("ProxyEnabled", 0), 1);
     EXPECT_EQ(reg.ReadString("ProxyHost"), "proxy.example");
     EXPECT_EQ(HttpProxyAddress(), "http://proxy.example:8080");
     EXPECT_FALSE(platform::TRegistry(platform::RootKey::ClassesRoot).KeyExists(kReal))
         << "no Real key is made by the HTTP row";
+
+    RealValue("RTSPProxySupport", "0");
+    Widget<QLineEdit>(form, "Edit7")->setText("55a");
+    platform::TRegistry real(platform::RootKey::ClassesRoot);
+    ASSERT_TRUE(real.OpenKeyReadOnly(QString(kReal) + "\\RTSPProxyPort"));
+    EXPECT_EQ(real.ReadString(QString()), "55a") << "no port check on the Real rows";
 }
 
 TEST_F(ProxyPageTest, PlayersThatDisagreeShowTheHttpBoxGrayed) {

@@ -159,17 +159,17 @@ TEST_F(StripTest, OpeningDrawsTheStripAndHighlightFollowsThePointer) {
     EXPECT_EQ(OpenStrip()->Image().pixel(3, 36), At(204, 149));
 }
 
-TEST_F(StripTest, ReleaseActsOnlyInsideTheStrip) {
+// The strip holds the mouse from the press: a release anywhere acts on the cell of its height.
+TEST_F(StripTest, ReleaseActsOnTheCellOfItsHeightWhereverItLands) {
     Entries({Entry("/a.mp3"), Entry("/b.mp3"), Entry("/c.mp3")});
-    OpenPlaylistMenu("lMenu5");
-    ReleaseOnStrip({10, 60});
-    EXPECT_EQ(ListBox1->Count(), 3) << "a release below the strip clears nothing";
-    ReleaseOnStrip({-4, 5});
-    EXPECT_EQ(ListBox1->Count(), 3);
-    ASSERT_TRUE(OpenStrip()) << "a release off the strip leaves it open";
-    ReleaseOnStrip({10, 5});
-    EXPECT_EQ(ListBox1->Count(), 0) << "LIST's first cell clears the playlist";
+    Select({1});
+    OpenPlaylistMenu("lMenu2");
+    ReleaseOnStrip({10, 100});
+    EXPECT_EQ(ListBox1->Count(), 2) << "below REM is its last cell: the selected entry went";
     EXPECT_FALSE(OpenStrip()) << "a cell's action closes the strip";
+    OpenPlaylistMenu("lMenu5");
+    ReleaseOnStrip({-4, 5});
+    EXPECT_EQ(ListBox1->Count(), 0) << "left of LIST's first cell: the playlist cleared";
 }
 
 // Through the application's mouse hook, as the user clicks: the bottom-bar button opens its strip,

@@ -1,6 +1,7 @@
 #include "player/actions/strips.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 
 #include "player/core/ctrl.h"
@@ -36,12 +37,11 @@ void TPlaylistStrip::Highlight(int y) {
 
 void TPlaylistStrip::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, image_); }
 
-void TPlaylistStrip::mouseMoveEvent(QMouseEvent* event) { Highlight(int(event->position().y())); }
+// Above the strip (a press dragged up) is the first cell's, as the rule says.
+void TPlaylistStrip::mouseMoveEvent(QMouseEvent* event) { Highlight(std::max(int(event->position().y()), 0)); }
 
 void TPlaylistStrip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    // A press dragged off the strip acts on nothing: the release must land on a cell.
-    if (!rect().contains(event->position().toPoint())) return;
     const TStrip strip = layout_.Strip;
     const int cell = StripCellAt(layout_.Cells, int(event->position().y()));
     // A cell that pops a menu up leaves its strip open under the menu, which closes it.

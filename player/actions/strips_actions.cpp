@@ -118,6 +118,8 @@ void Popup(const char* menu) {
 void SetStripDialogs(TStripDialogs dialogs) { Dialogs() = std::move(dialogs); }
 
 QString StripSaveName(const QString& chosen, int filterIndex) {
+    // The ending, not a ".kpl" anywhere in the name: "mix.kpl.bak" would get no suffix and then,
+    // being neither type, be written nowhere while the save looked done.
     if (chosen.endsWith(QLatin1String(".kpl"), Qt::CaseInsensitive) ||
         chosen.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive))
         return chosen;
@@ -128,7 +130,8 @@ void ClearPlaylist() {
     if (!ListBox1) return;
     ListBox1->SetItems({});
     ListBox1->TotalSeconds = 0;
-    // No entry of the emptied list is playing; an index kept here would name a later entry.
+    // An index kept here would name whichever entry is added at that row next: it would be shown
+    // as playing and Next would go on from it.
     Ctrl->Run->Index = -1;
     Ctrl->Display->DrawPlaylistTimes();
     Ctrl->Display->DrawPlaylistScrollbar();

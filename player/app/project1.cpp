@@ -50,7 +50,8 @@ void MapFonts() {
 }
 
 // Lists from the browser, and any argument longer than the player reads from an atom, travel
-// through the registry; the atom then only says where to look.
+// through the registry; the atom then only says where to look. In the atom alone, a longer path
+// would arrive cut (naming another file or none) or be dropped without a word.
 QString HandOverText(const QString& argument) {
     if (!argument.contains(QLatin1String("<ALL>")) && argument.toUcs4().size() <= kHandOverAtomChars) return argument;
     platform::TRegistry reg;
@@ -77,17 +78,17 @@ void ReportLost(const QString& argument, const char* why) {
 enum class HandOver { Delivered, Lost, BecamePlayer };
 
 // A second start: waits until the running player's window answers, then hands the argument
-// over. BecamePlayer when the running player ended first: this start is then the player.
+// over. BecamePlayer when the running player ended before it had a window: this start is then the
+// player. A window that went during the hand-over was closing: this start ends without handing over.
 HandOver HandOverWhenReady(const QString& argument, platform::SessionLock& instance) {
     const QDeadlineTimer deadline(kReadyWaitMs);
     for (;;) {
         if (const platform::WindowRef window = platform::FindWindow(kMainCaption)) {
             if (SendHandOver(window, argument)) return HandOver::Delivered;
             // A window that is still there did not answer in time; one that went was closing.
-            if (platform::FindWindow(kMainCaption)) {
-                ReportLost(argument, "the running player does not answer");
-                return HandOver::Lost;
-            }
+            ReportLost(argument, platform::FindWindow(kMainCaption) ? "the running player does not answer"
+                                                                    : "the running player closed");
+            return HandOver::Lost;
         }
         if (instance.TryAcquire() != platform::SessionLock::State::Busy) return HandOver::BecamePlayer;
         if (deadline.hasExpired()) {

@@ -85,9 +85,20 @@ bool SkinKeyDown(QWidget* window, quint16 key, bool shift, bool alt, bool ctrl) 
 
 namespace {
 
+// Whether a key stays with the text box that has the focus. The station browser's search box
+// hands its keys to the hotkeys, except the plain ones: a letter taken as a command would run a
+// command at each key of a search and never be typed. The video window's hidden edit exists only
+// to hold the focus, so all its keys are hotkeys; other text boxes keep every key.
+bool StaysInTextBox(const QWidget* widget, const TVirtualKey& key) {
+    if (!qobject_cast<const QLineEdit*>(widget)) return false;
+    if (Form4 && widget == Form4->Edit1) return false;
+    constexpr quint16 kF1 = 0x70, kF24 = 0x87;
+    if (Form5 && widget == Form5->Edit1) return !key.Ctrl && !key.Alt && (key.Key < kF1 || key.Key > kF24);
+    return true;
+}
+
 // Sees every key press before the widget that has the focus, as a form with key preview does,
-// and hands those of the skinned windows to SkinKeyDown. Typing into a text box is not a hotkey;
-// the video window's hidden edit exists only to hold the focus, so its keys are.
+// and hands those of the skinned windows to SkinKeyDown.
 class TSkinKeyHook : public QObject {
 public:
     using QObject::QObject;
@@ -99,10 +110,9 @@ protected:
         // A key travels from the focus widget up to its window; take it once, at its start.
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
         if (widget != first) return false;
-        if (qobject_cast<QLineEdit*>(widget) && !(Form4 && widget == Form4->Edit1)) return false;
         const TVirtualKey key = MapKeyEvent(*static_cast<QKeyEvent*>(event));
         // A key with no virtual-key code (a media key, a letter of another script) is no hotkey.
-        if (key.Key == 0) return false;
+        if (key.Key == 0 || StaysInTextBox(widget, key)) return false;
         // A key that ran a command is not also typed or handled by the focused control.
         return SkinKeyDown(widget->window(), key.Key, key.Shift, key.Alt, key.Ctrl);
     }

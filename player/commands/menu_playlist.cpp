@@ -41,6 +41,8 @@ void TmMenu::DeleteSelectedEntry() {
     QStringList entries = box.Items();
     entries.removeAt(row);
     box.SetItems(std::move(entries));
+    // An index left as it was would name the entry after the playing one: the playing mark and
+    // Next would skip a track, and the length learned at the start would go into that entry.
     FollowRemoval(row);
     const int count = box.Count();
     if (box.LastSelected > count - 1) box.LastSelected = count - 1;

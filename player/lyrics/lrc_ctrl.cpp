@@ -61,6 +61,8 @@ void TLrcCtrl::ResetLines() {
 }
 
 void TLrcCtrl::Tick(int t) {
+    // The upper text is drawn from column margin + 1: a wipe from margin + 8 would colour seven
+    // columns of each word before it is sung, and pass the end of a word at its closing tag.
     if (WordWipe && State == 0) WipeTo(UpperImage, UpperMarks, t, LeftMargin + 1);
     if (WordWipe && State == 1) WipeTo(LowerImage, LowerMarks, t, WindowWidth() - LowerWidth - 15 - LeftMargin);
     if (NextChange < t) ChangeLines(t);

@@ -141,6 +141,15 @@ TParsedLine ParseWords(const QString& line, const std::function<int(const QStrin
     return parsed;
 }
 
+// The song's folder and name with ".lrc" for its extension.
+static QString BesideSong(const QString& songPath) {
+    const qsizetype slash = songPath.lastIndexOf(QLatin1Char('/'));
+    QString name = songPath.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) name.truncate(dot);
+    return songPath.left(slash + 1) + name + QStringLiteral(".lrc");
+}
+
 QString FindLyricsFile(const QString& songPath, const TLrcSearch& search,
                        const std::function<bool(const QString&)>& exists) {
     const qsizetype slash = songPath.lastIndexOf(QLatin1Char('/'));
@@ -169,8 +178,13 @@ bool LoadLrcFile(const QString& path, TLrcData* data, QString* error) {
 }
 
 bool LoadSongLyrics(const QString& songPath, const TLrcSearch& search, int lengthMs, TLrcData* data) {
-    const QString path = FindLyricsFile(songPath, search, [](const QString& file) { return QFileInfo(file).isFile(); });
+    const auto isFile = [](const QString& file) { return QFileInfo(file).isFile(); };
+    QString path = FindLyricsFile(songPath, search, isFile);
     if (path.isEmpty()) return false;
+    // Once a search has found lyrics, the file beside the song is the one read when it is there,
+    // whichever place the search looked in.
+    const QString beside = BesideSong(songPath);
+    if (isFile(beside)) path = beside;
     TLrcData loaded;
     if (!LoadLrcFile(path, &loaded)) return false;
     loaded.Lines.append(EndLine(lengthMs));

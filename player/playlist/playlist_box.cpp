@@ -1,7 +1,6 @@
 // TListBox1's inputs and orders: arguments, files, playlist files, folder and CD scans, the six
-// sort modes and the time total. A scan's files go in as one insertion that leaves the same rows
-// and playing index as adding them one at a time would; a list file's entries go in as one block in
-// file order.
+// sort modes and the time total. A scan's files and a list file's entries go in as one insertion
+// that leaves the same rows and playing index as adding them one at a time would.
 #include "player/playlist/playlist_box.h"
 
 #include <QCollator>
@@ -90,24 +89,17 @@ int ShiftedPlaying(int playing, int oldCount, qsizetype added) {
     return playing;
 }
 
-enum class Order { OneByOne, Block };
-
-// Plain texts (no playlist files among them) without playing: at the top with UseReverse, else
-// appended. One by one, as addFile adds them, the top gets them in reverse order; a block (a list
-// file's entries, made already) keeps its order.
-void InsertRun(TListBox1& box, const QStringList& texts, Order order) {
+// Plain texts (no playlist files among them) without playing, as addFile adds them one by one: at
+// the top with UseReverse (so in reverse order), else appended.
+void InsertRun(TListBox1& box, const QStringList& texts) {
     if (texts.isEmpty()) return;
     QStringList entries;
-    if (order == Order::Block) {
-        entries = texts;
-    } else {
-        entries.reserve(texts.size());
-        for (const QString& text : texts) entries.append(text.contains(u"<?") ? text : playlist::MakeEntry(text));
-    }
+    entries.reserve(texts.size());
+    for (const QString& text : texts) entries.append(text.contains(u"<?") ? text : playlist::MakeEntry(text));
     const FrozenBox frozen(&box);
     int& playing = Ctrl->Run->Index;
     if (box.UseReverse) {
-        if (order == Order::OneByOne) std::reverse(entries.begin(), entries.end());
+        std::reverse(entries.begin(), entries.end());
         const int before = box.Count();
         box.Model()->InsertMany(0, entries);
         playing = ShiftedPlaying(playing, before, entries.size());
@@ -272,7 +264,7 @@ public:
         return box_ && !PlayerClosing();
     }
     bool Flush() {
-        if (box_ && !pending_.isEmpty()) InsertRun(*box_, pending_, Order::OneByOne);
+        if (box_ && !pending_.isEmpty()) InsertRun(*box_, pending_);
         pending_.clear();
         return box_;
     }
@@ -416,7 +408,7 @@ void TListBox1::addFile(const QString& text, bool play) {
     // entry into the saved list, at the next start. A text longer than any path or URL would be
     // looked through on every paint of its row.
     if (!playlist::IsStorableEntry(text)) return;
-    InsertRun(*this, QStringList{text}, Order::OneByOne);
+    InsertRun(*this, QStringList{text});
     if (play && AutoPlayNewFile) Ctrl->Run->PlayIndex(UseReverse ? 0 : Count() - 1);
 }
 
@@ -440,7 +432,7 @@ bool TListBox1::ReplaceWithKpl(const QString& fileName, QString* error) {
         resize(width() + 20, height());  // so that the width check refits it
         model_->SetItems(std::move(lines));
     }
-    LoadTail(true);
+    LoadTail();
     QStringList notes;
     if (cut) notes << playlist::ListFileCutNote(fileName);
     if (dropped > 0) notes << playlist::RefusedEntriesNote(dropped);
@@ -467,8 +459,10 @@ void TListBox1::KeepSavedIn(const QString& fileName, bool refused) {
 
 void TListBox1::loadList2(const QString& fileName) { LoadListEntries(fileName, false); }
 
-// The list's entries go in as one block in file order: in place of the rows, or at the top
-// (UseReverse) or the end. A list that cannot be read leaves the rows alone and says why.
+// The list's entries go in as addFile adds each line: a .kpl's from its last line to its first,
+// any other list's in file order. A list named inside is read in its place: loading it in place of
+// the rows would lose them, and a list naming itself would recurse without end. A list that cannot
+// be read leaves the rows alone and says why.
 void TListBox1::LoadListEntries(const QString& fileName, bool replace) {
     BuildMaskList();
     playlist::ListLoader loader(MaskList);
@@ -480,18 +474,17 @@ void TListBox1::LoadListEntries(const QString& fileName, bool replace) {
     }
     if (replace) {
         const FrozenBox frozen(this);
-        model_->SetItems(std::move(entries));
-    } else {
-        InsertRun(*this, entries, Order::Block);
+        model_->SetItems({});
     }
-    LoadTail(replace);
+    if (playlist::LowerExtension(fileName) == QLatin1String(".kpl")) std::reverse(entries.begin(), entries.end());
+    InsertRun(*this, entries);
+    LoadTail();
     SayNotice(loader.Notice());
 }
 
-// A replaced list has no playing entry any more; an appended one leaves the playing entry where
-// the insertion moved it.
-void TListBox1::LoadTail(bool replaced) {
-    if (replaced) Ctrl->Run->Index = -1;
+// After any load the playlist has no playing entry.
+void TListBox1::LoadTail() {
+    Ctrl->Run->Index = -1;
     LastSelected = -1;
     initListWidth();
     RefreshAllTime();
@@ -501,7 +494,7 @@ void TListBox1::LoadTail(bool replaced) {
 void TListBox1::BuildMaskList() {
     if (!MaskList.isEmpty()) return;
     MaskList = playlist::BuildMaskList(Ctrl->Decode0List, Ctrl->Decode1List, Ctrl->Decode5List, Ctrl->Decode3List,
-                                       Ctrl->Decode4List, Ctrl->Decode2List);
+                                       Ctrl->Decode4List);
 }
 
 // Only real folders are entered: a link to a folder could lead back up the tree, and a hidden

@@ -108,7 +108,7 @@ private:
     void SetUpView();
     void LoadListEntries(const QString& fileName, bool replace);
     bool ReplaceWithKpl(const QString& fileName, QString* error);
-    void LoadTail(bool replaced);
+    void LoadTail();
     void AddSkinFile(const QString& path);
     void BuildMaskList();
 

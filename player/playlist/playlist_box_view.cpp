@@ -136,23 +136,20 @@ void TListBox1::listMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int
     }
 }
 
-// The caret entry follows the cursor. A cursor that skipped rows moves the entry through each
-// of them in turn, so the entries in between keep their order, as in a slow drag.
+// The caret entry trades places with the entry under the cursor; the playing index follows its
+// entry.
 void TListBox1::listMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
     if (!Ctrl || Ctrl->DragX != -2) return;
     const int from = ItemIndex();
     const QModelIndex under = indexAt(QPoint(x, y));
     if (from < 0 || from >= Count() || !under.isValid() || under.row() == from) return;
     const int to = under.row();
-    const int step = to > from ? 1 : -1;
+    model_->Swap(from, to);
     int& playing = Ctrl->Run->Index;
-    for (int row = from; row != to; row += step) {
-        model_->Swap(row, row + step);
-        if (playing == row) {
-            playing = row + step;
-        } else if (playing == row + step) {
-            playing = row;
-        }
+    if (playing == from) {
+        playing = to;
+    } else if (playing == to) {
+        playing = from;
     }
     SelectOnly(to);
     LastSelected = to;
@@ -257,6 +254,8 @@ void TListBox1::RenamePost(bool force) {
         return;
     }
     QString title = RenameEdit->text();
+    // Every "<" and ">" goes, not the first of each: one left could open or close a field ("*>",
+    // "<?") and corrupt the entry's path or time when it is read back.
     title.remove(QLatin1Char('<'));
     title.remove(QLatin1Char('>'));
     // A pasted line end would split the entry when the list is saved.

@@ -25,8 +25,8 @@ QStringView TrimControls(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
-// Removes a leading "File1=" (letters, digits, "="): the key of a .pls line. Anything else is
-// part of the path or URL, which may itself hold "=" (a query string).
+// Removes a leading "File1=" (letters, digits, "="): the key of a .pls line. Cutting at the first
+// "=" anywhere would break a URL with a query string or a path holding "=" into a wrong entry.
 QStringView StripPlsKey(QStringView line) {
     qsizetype letters = 0;
     while (letters < line.size() && IsAsciiLetter(line[letters])) ++letters;
@@ -110,8 +110,8 @@ int CountExisting(const QString& text, bool kpl, const QStringList& masks) {
 }  // namespace
 
 QStringList BuildMaskList(const QString& decode0, const QString& decode1, const QString& decode5,
-                          const QString& decode3, const QString& decode4, const QString& decode2) {
-    const QString all = QStringList{decode0, decode1, decode5, decode3, decode4, decode2,
+                          const QString& decode3, const QString& decode4) {
+    const QString all = QStringList{decode0, decode1, decode5, decode3, decode4,
                                     QStringLiteral("*.kpl;*.m3u;*.pls;")}
                             .join(u';')
                             .toLower();

@@ -10,12 +10,11 @@
 namespace playlist {
 
 // The extension masks of folder scans and list reading: the pieces between ";" of the decoder
-// lists in this order, trimmed and lower-cased, then "*.kpl", "*.m3u", "*.pls". The Media Player
-// list (`decode2`) comes after the other decoders: the player plays those types too. Pieces of 2
-// characters or fewer and "*.exe" are left out, and so is a mask already listed (a folder scan
-// would add its files twice).
+// lists in this order, trimmed and lower-cased, then "*.kpl", "*.m3u", "*.pls"; the Media Player
+// list (DECODE2) is not among them. Pieces of 2 characters or fewer and "*.exe" are left out, and
+// so is a mask already listed (a folder scan would add its files twice).
 QStringList BuildMaskList(const QString& decode0, const QString& decode1, const QString& decode5,
-                          const QString& decode3, const QString& decode4, const QString& decode2);
+                          const QString& decode3, const QString& decode4);
 
 // Calls `take` with each line of `text` as a view (lines end in LF or CR LF; a last line without
 // an end counts), so a large file is never copied line by line.

@@ -70,9 +70,9 @@ QString FormatTime(qint64 milliseconds) {
     return TwoDigits(milliseconds / 60000) + u':' + TwoDigits((milliseconds / 1000) % 60);
 }
 
-QStringView FileNamePart(QStringView path) {
+QStringView FileNamePart(QStringView path, bool localPath) {
     qsizetype cut = -1;
-    if (path.startsWith(u'/')) {
+    if (localPath && path.startsWith(u'/')) {
         // A Linux file name may hold ":" and "\"; only "/" separates its folders.
         cut = path.lastIndexOf(u'/');
     } else {
@@ -100,14 +100,12 @@ QStringView Capped(QStringView text, qsizetype limit) {
 
 QString GetTitle(QStringView entry) {
     if (HasTitle(entry)) return Capped(TitleField(entry), kMaxTitleChars).toString();
-    const QStringView path = PathField(entry);
-    const qsizetype scheme = path.indexOf(u"://");
-    if (scheme < 0) return Capped(WithoutExtension(FileNamePart(path)), kMaxTitleChars).toString();
-    // Neither the port's ":" nor a dot in the host name may cut a URL's title: only its last
-    // "/" does. A bare host is a name, not a file: it keeps its dots.
-    const QStringView rest = path.sliced(scheme + 3);
-    const qsizetype slash = rest.lastIndexOf(u'/');
-    const QStringView title = slash < 0 ? rest : WithoutExtension(rest.sliced(slash + 1));
+    QStringView title = WithoutExtension(FileNamePart(PathField(entry)));
+    // What is left of a URL after its last ":" still holds "//": its segments are dropped up to
+    // the last one (so a port's ":" or a dot in the host name shows in the title).
+    if (title.contains(u"//")) {
+        while (title.contains(u'/')) title = FileNamePart(title.sliced(title.indexOf(u'/') + 1), false);
+    }
     return Capped(title, kMaxTitleChars).toString();
 }
 

@@ -41,9 +41,9 @@ int ValidTimeSeconds(QStringView time);
 QString FormatTime(qint64 milliseconds);
 
 // The file-name part of a path: after the last "/" for a local absolute path ("/music/a:b.mp3"
-// keeps "a:b.mp3"); otherwise after the last "\", ":" or "/", which covers drive paths, station
-// codes ("<:code") and URLs (their last segment).
-QStringView FileNamePart(QStringView path);
+// keeps "a:b.mp3") unless `localPath` is false; otherwise after the last "\" or ":", which covers
+// drive paths and station codes ("<:code"); a "/" does not end it.
+QStringView FileNamePart(QStringView path, bool localPath = true);
 // From the last "." of the file-name part, dot included, case kept; empty when it has none.
 QStringView PathExtension(QStringView path);
 // The same, lower-cased.

@@ -73,7 +73,9 @@ TDspack::~TDspack() {
 
 int TDspack::FindDecoder(const TSysDevEnum& filters) {
     int found = -1;
-    for (int i = 0; i < filters.FilterCount(); ++i) {
+    // The last nine entries are left out (none when there are fewer than ten); the enumerator
+    // lists the decoder first, so a system with its decoders still has it examined.
+    for (int i = 0; i <= filters.FilterCount() - 10; ++i) {
         TDeviceFilterRecord record;
         filters.GetFilterInfo(i, &record);
         // A later match replaces an earlier one.
