@@ -70,4 +70,27 @@ TEST_F(DesktopDialogs, TheSaveDialogShowsChineseTitleAndButtons) {
     EXPECT_GT(save, cancel + 15) << "save " << save << ", cancel " << cancel;
 }
 
+// Typed into the station browser's search box, a letter stays text while Ctrl+U, a hotkey of
+// every window, opens the address dialog.
+TEST_F(DesktopDialogs, TheSearchBoxPassesCtrlKeysToTheHotkeys) {
+    Up({.windowManager = true});
+    ASSERT_TRUE(desk->StartPlayer({}, "MB_L=420\r\nMB_T=60\r\n")) << desk->Error().toStdString();
+    std::optional<Window> browser;
+    ASSERT_TRUE(Desktop::WaitFor([&] {
+        for (const Window& w : desk->GluedWindows())
+            if (w.place.topLeft() == QPoint(420, 60) && w.viewable) browser = w;
+        return browser.has_value();
+    }));
+    const QRect b = browser->place;
+    ASSERT_TRUE(desk->Click({b.left() + 120, b.bottom() - 18}));
+    ASSERT_TRUE(desk->Key("u"));
+    QThread::msleep(500);
+    EXPECT_FALSE(desk->DialogWindow()) << "a plain letter is typed, not a command";
+    ASSERT_TRUE(desk->Key("ctrl+u"));
+    std::optional<Window> dialog;
+    EXPECT_TRUE(Desktop::WaitFor([&] { return (dialog = desk->DialogWindow()) && dialog->viewable; }))
+        << "Ctrl+U from the search box opens the address dialog";
+    Shot("search-box-ctrl-key");
+}
+
 }  // namespace
