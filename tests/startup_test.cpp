@@ -324,6 +324,32 @@ TEST(SingleInstance, WaitingStartBecomesThePlayerWhenTheFirstEndsUnready) {
     EXPECT_EQ(install.Lines("velmora.kpl"), QStringList{"<?/m/late.mp3?>"});
 }
 
+// A running player whose window goes while it takes the hand-over was closing: the second start
+// ends without handing over, and does not become the player.
+TEST(SingleInstance, SecondStartWhoseWindowVanishesDuringTheHandOverEnds) {
+    PlayerInstall install;
+    platform::SessionLock holder{QString::fromLatin1(kInstanceLockName)};
+    ASSERT_EQ(holder.TryAcquire(), platform::SessionLock::State::Acquired);
+    platform::SessionWindow window;
+    bool asked = false;
+    ASSERT_TRUE(window.Publish(kMain, [&](quint32 msg, quintptr, qintptr) -> qintptr {
+        if (msg != 1001) return 0;
+        asked = true;
+        window.Withdraw();  // gone before it answers
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    }));
+    QProcess* second = install.Start({"/m/late.mp3"});
+    const QDeadlineTimer deadline(20000);
+    while (second->state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(second->state(), QProcess::NotRunning) << "it waited to become the player";
+    EXPECT_EQ(second->exitCode(), 1) << "the argument was not handed over";
+    EXPECT_FALSE(platform::FindWindow(kMain));
+    EXPECT_TRUE(install.Lines("velmora.kpl").isEmpty());
+}
+
 TEST(SingleInstance, StaleMarkWithoutWindowDoesNotBlockAStart) {
     PlayerInstall install;
     const platform::Atom stale = platform::GlobalAddAtom(kRunningAtom);
