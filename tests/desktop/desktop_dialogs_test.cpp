@@ -172,8 +172,12 @@ TEST_F(DesktopDialogs, ChoosingASkinLeavesTheSettingsDialogOnTop) {
     ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
     const QString skin = desk->InstallFolder() + "skins/Blue/";
     QDir().mkpath(skin);
+    // A folder with main.bmp is a skin; the pictures it lacks (all) come from the built-in skin.
     QFile(skin + "main.bmp").open(QIODevice::WriteOnly);
-    ASSERT_TRUE(zip_writer::Write(skin + "pledit.txt", "[Text]\r\nNormal=#00FF00\r\n"));
+    QFile colours(skin + "pledit.txt");
+    ASSERT_TRUE(colours.open(QIODevice::WriteOnly));
+    colours.write("[Text]\r\nNormal=#00FF00\r\n");
+    colours.close();
     ActivateMain();
     ASSERT_TRUE(desk->Key("ctrl+p"));
     std::optional<Window> dialog;
