@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 
 #include "player/app/form1.h"
 #include "player/core/ctrl.h"
@@ -19,6 +21,18 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFor
     ui_->ShellTreeView1->setModel(model_);
     for (int column = 1; column < model_->columnCount(); ++column) ui_->ShellTreeView1->hideColumn(column);
     connect(ui_->ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TForm7::UpdateButton);
+    // The folders load in the background: every level on the way that arrives (and is sorted,
+    // just after) above the selected folder pushes it down, out of sight, so the tree scrolls
+    // to it again once each has loaded; until the user moves the tree.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+        QString loaded = QDir(folder).absolutePath();
+        if (!loaded.endsWith(u'/')) loaded += u'/';
+        if (!start_.isValid() || !(model_->filePath(start_) + u'/').startsWith(loaded)) return;
+        ScrollToStart();
+        QTimer::singleShot(0, this, &TForm7::ScrollToStart);
+    });
+    connect(ui_->ShellTreeView1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { start_ = QPersistentModelIndex(); });
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
@@ -40,6 +54,7 @@ void TForm7::Init(const QString& startFolder, const QString& prompt, bool showOp
     ui_->CheckBox1->setChecked(Settings && Settings->ReadInteger(QStringLiteral("AddSubFolder"), 1) != 0);
     ui_->CheckBox2->setChecked(Settings && Settings->ReadInteger(QStringLiteral("AddListFile"), 0) != 0);
     ui_->ShellTreeView1->selectionModel()->clear();
+    start_ = QPersistentModelIndex();
     SelectFolder(startFolder.trimmed());
     UpdateButton();
 }
@@ -53,7 +68,19 @@ void TForm7::SelectFolder(const QString& folder) {
     if (!index.isValid()) return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) ui_->ShellTreeView1->expand(up);
     ui_->ShellTreeView1->setCurrentIndex(index);
-    ui_->ShellTreeView1->scrollTo(index);
+    start_ = index;
+    ScrollToStart();
+}
+
+void TForm7::ScrollToStart() {
+    // Once the user has chosen another folder, the tree stays where the user put it.
+    if (!start_.isValid() || ui_->ShellTreeView1->currentIndex() != start_) return;
+    ui_->ShellTreeView1->scrollTo(start_);
+}
+
+void TForm7::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ScrollToStart();
 }
 
 QString TForm7::SelectedFolder() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <memory>
 
 class QFileSystemModel;
@@ -26,12 +27,18 @@ public:
 
     Ui::TForm7* ui() const { return ui_.get(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void SelectFolder(const QString& folder);
+    // Brings the folder the tree opened at into sight while it is still the selected one.
+    void ScrollToStart();
     void UpdateButton();
 
     std::unique_ptr<Ui::TForm7> ui_;
     QFileSystemModel* model_;
+    QPersistentModelIndex start_;  // the folder the tree opened at
 };
 
 // The program's one folder picker, made at its first use and kept, shown modally: true when the

@@ -31,9 +31,10 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFor
     Play = [](int row) { if (Ctrl && Ctrl->Run) Ctrl->Run->PlayIndex(row); };
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::close);
-    // Enter in the field opens the address once: the field reports it, and the combo box passes
-    // the same key back to the field, which would report it a second time.
-    ui_->ComboBox1->lineEdit()->installEventFilter(this);
+    // Enter in the field opens the address. The combo box holds the focus (its field hands the
+    // focus on to it) and passes its keys to the field by a direct call, which no filter on the
+    // field sees: the key is taken where it arrives, at the combo box.
+    ui_->ComboBox1->installEventFilter(this);
 }
 
 TForm9::~TForm9() = default;
@@ -45,7 +46,7 @@ void TForm9::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TForm9::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == ui_->ComboBox1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Button1Click();

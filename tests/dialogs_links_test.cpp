@@ -153,8 +153,10 @@ TEST_F(LinkDialogsTest, EnterInTheAddressFieldOpensTheAddress) {
     form.open();
     combo->setEditText("host.com/enter.mp3");
     combo->lineEdit()->setFocus();
+    // The key goes where the keyboard sends it: the widget that holds the focus, the combo box.
+    ASSERT_EQ(combo->lineEdit()->focusProxy(), combo);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(combo->lineEdit(), &enter);
+    QApplication::sendEvent(combo, &enter);
     EXPECT_EQ(ListBox1->Items().last(), "<?http://host.com/enter.mp3?>");
     EXPECT_EQ(played_, QList<int>({1}));
     EXPECT_FALSE(form.isVisible());
@@ -163,7 +165,7 @@ TEST_F(LinkDialogsTest, EnterInTheAddressFieldOpensTheAddress) {
     // Enter on a refused address keeps the dialog open and adds nothing.
     form.open();
     combo->setEditText("nodot");
-    QApplication::sendEvent(combo->lineEdit(), &enter);
+    QApplication::sendEvent(combo, &enter);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(messages_.size(), 1);
     EXPECT_EQ(ListBox1->Count(), 2);

@@ -53,6 +53,12 @@ TEST_F(MenuTest, LevelsNestItemsAndRadioItemsShareAGroup) {
     EXPECT_TRUE(radioOne->actionGroup()->isExclusive());
     EXPECT_FALSE(radioOne->isChecked()) << "a radio item's state comes only from the item states";
     EXPECT_NE(play->menu()->actions()[2]->actionGroup(), radioOne->actionGroup());
+
+    // A rebuild frees every item of the last build, those of the submenus too.
+    const qsizetype made = popup->findChildren<QAction*>(Qt::FindDirectChildrenOnly).size();
+    Ctrl->Menu->DropMenus();
+    ASSERT_TRUE(Ctrl->Menu->BuildMenu(popup, u"1"_qs));
+    EXPECT_EQ(popup->findChildren<QAction*>(Qt::FindDirectChildrenOnly).size(), made);
 }
 
 TEST_F(MenuTest, ShortcutTextOnlyForKeysTheMenusCanName) {
@@ -136,8 +142,9 @@ TEST_F(MenuTest, AnInvalidNameEndsTheBuildAndKeepsWhatCameBefore) {
 
 TEST_F(MenuTest, AMissingFileIsReportedAndTheNextPopupTriesAgain) {
     QMenu* popup = Ctrl->Menu->PopupMenu(1);
-    Ctrl->Menu->PopupAt(u"1"_qs, QPoint(10, 10));
-    popup->hide();
+    // Nothing goes up: an empty menu once popped up leaves its later pop-ups unmapped on X11.
+    EXPECT_EQ(Ctrl->Menu->PopupAt(u"1"_qs, QPoint(10, 10)), nullptr);
+    EXPECT_FALSE(popup->isVisible());
     EXPECT_TRUE(popup->actions().isEmpty());
     EXPECT_EQ(messages_.size(), 1);
     WriteMenus(kMainMenu);

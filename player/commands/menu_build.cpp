@@ -66,6 +66,10 @@ QMenu* TmMenu::PopupMenu(int number) {
 static void ClearMenu(QMenu* popup) {
     if (!popup) return;
     popup->clear();
+    // Every item is made on the pop-up; clear() frees only those it shows itself, and the items of
+    // the submenus would pile up at every rebuild. The pop-up's own action is no item.
+    for (QAction* item : popup->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        if (item != popup->menuAction()) delete item;
     for (QMenu* sub : popup->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
     for (QActionGroup* group : popup->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly)) group->deleteLater();
 }
@@ -85,6 +89,9 @@ QMenu* TmMenu::PopupAt(const QString& menu, const QPoint& screenPos) {
         LastShared = menu;
     }
     if (popup->actions().isEmpty()) BuildMenu(popup, menu);
+    // A build that failed leaves the menu empty for the next pop-up to try again. An empty menu
+    // is never popped up: on X11 its later pop-ups would stay unmapped.
+    if (popup->actions().isEmpty()) return nullptr;
     for (QAction* top : popup->actions()) {
         UpdateItem(top);
         if (top->menu())

@@ -209,6 +209,9 @@ void TDisplay::BuildPlaylistWindow(bool first) {
     colours.setColor(QPalette::Base, NormalBG);
     colours.setColor(QPalette::Window, NormalBG);
     ListBox1->setPalette(colours);
+    // The rows take the skin's text colours at their drawing: a new skin draws them all again,
+    // also where its background is the old one's.
+    ListBox1->viewport()->update();
 
     if (h == kShadedHeight) {
         // Only the first build records the shaded height: shading stores the full height in

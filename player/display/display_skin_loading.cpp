@@ -1,5 +1,7 @@
 // TDisplay's skin loading: the bitmaps, cursors and colours of skins/default/, with the built-in
 // skin library standing in for whatever the skin lacks, and the reload after a skin install.
+#include <QApplication>
+#include <QPointer>
 #include <algorithm>
 
 #include "platform/text_file.h"
@@ -145,6 +147,12 @@ void TDisplay::LoadPlaylistColors() {
 }
 
 void TDisplay::ReloadSkin() {
+    // A window of ours that is not a skinned one (the settings dialog whose skin list asked for
+    // this) is in use: the skinned windows shown again must not bury it.
+    QPointer<QWidget> inUse = QApplication::activeWindow();
+    for (QWidget* skinned : {static_cast<QWidget*>(Form1), PlaylistWindow.data(), EqualizerWindow.data(),
+                             static_cast<QWidget*>(Form5), static_cast<QWidget*>(Form4)})
+        if (inUse == skinned) inUse = nullptr;
     LoadMainBitmaps(*this);
     BuildMainWindow(Ctrl->Volume, Ctrl->Balance, false);
     if (Ctrl->Run->EngineCode == Engine::Winamp) DrawBitrate(128, 44);
@@ -181,4 +189,5 @@ void TDisplay::ReloadSkin() {
     ShowIfVisible(EqualizerWindow);
     ShowIfVisible(Form5);
     ShowIfVisible(Form4);
+    if (inUse && inUse->isVisible()) inUse->raise();
 }

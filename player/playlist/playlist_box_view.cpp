@@ -43,6 +43,13 @@ void DrawOpaqueText(QPainter* painter, int x, int top, const QString& text, cons
     painter->drawText(QPoint(x, top + metrics.ascent()), text);
 }
 
+// Clears the playlist window's active control: its keys then reach the window itself, where the
+// hotkeys (Delete, F2, Enter...) take them, not a hidden rename edit that kept the focus.
+void ClearActiveControl(QWidget* box) {
+    QWidget* window = PlaylistWindow ? PlaylistWindow.data() : box->window();
+    if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+}
+
 QString Shown(QStringView text) { return playlist::Capped(text, playlist::kMaxTitleChars).toString(); }
 
 // The entry without its title field. A title field left open runs to the end of the entry.
@@ -129,6 +136,7 @@ void TListBox1::listMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int
         if (under.isValid()) SelectOnly(under.row());
     }
     initListWidth();
+    ClearActiveControl(this);
     const int caret = ItemIndex();
     if (caret != LastSelected) {
         LastSelected = caret;
@@ -159,6 +167,7 @@ void TListBox1::listMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, in
 void TListBox1::listMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
     if (!Ctrl) return;
     Ctrl->DragX = -1;
+    ClearActiveControl(this);
     if (button == Qt::RightButton && Ctrl->Menu)
         Ctrl->Menu->PopupAt(QStringLiteral("3"), viewport()->mapToGlobal(QPoint(x, y)));
 }
@@ -243,6 +252,7 @@ void TListBox1::RenamePost(bool force) {
         if (onScreen.adjusted(-1, -1, 1, 0).contains(QCursor::pos())) return;
     }
     RenameEdit->hide();
+    ClearActiveControl(this);
     // The entry must still be found, holding the path it had when the edit opened (a length
     // written in meanwhile is no matter); otherwise the title would land on another entry, so
     // the rename is dropped.

@@ -1,19 +1,57 @@
-// The dialogs the player borrows from Qt speak Chinese on a real desktop: a message box's
-// button and the save dialog's title and buttons, read from the screen.
+// Dialogs, menus and keys on a real desktop: the dialogs the player borrows from Qt speak
+// Chinese (a message box's button, the save dialog's title and buttons, read from the screen);
+// the playlist's keys after a rename, Enter in the address dialog, a menu whose file came back,
+// the skin page and a handed-over skin, and the folder picker, each through real input.
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
 #include "tests/desktop/desktop_support.h"
+#include "tests/zip_writer.h"
 
 namespace {
 
 using desktop::Desktop;
 using desktop::Window;
 
-class DesktopDialogs : public desktop::DesktopTest {};
+class DesktopDialogs : public desktop::DesktopTest {
+protected:
+    // The entries of the player's own list file as it saved them.
+    QStringList Saved() const {
+        QFile file(desk->InstallFolder() + "velmora.kpl");
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    // Starts the player on a list of `entries`; the playlist window stands at its default place.
+    void StartWithList(const QStringList& entries) {
+        const QString list = desk->Folder() + "/start.kpl";
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(entries.join("\r\n").toUtf8() + "\r\n");
+        file.close();
+        ASSERT_TRUE(desk->StartPlayer({list})) << desk->Error().toStdString();
+        ASSERT_TRUE(Desktop::WaitFor([&] { return Saved() == entries; })) << Saved().join(' ').toStdString();
+    }
+
+    // The middle of a playlist row on the screen.
+    static QPoint Row(int row) { return kPlaylist + QPoint(12 + 40, 22 + 14 * row + 7); }
+
+    // Gives the main window the keyboard, as a click on it would.
+    void ActivateMain() {
+        ASSERT_TRUE(desk->Xdotool({"windowactivate", "--sync", QString::number(desk->MainWindow()->id)}));
+    }
+
+    std::optional<Window> Titled(const QString& title) const {
+        const std::optional<Window> w = desk->WindowTitled(title);
+        return w && w->viewable ? w : std::nullopt;
+    }
+
+    static constexpr QPoint kPlaylist{150, 342};
+};
 
 // Dark pixels (label and icon) inside a button's frame.
 int Ink(const QImage& picture, const QRect& inside) {
@@ -91,6 +129,167 @@ TEST_F(DesktopDialogs, TheSearchBoxPassesCtrlKeysToTheHotkeys) {
     EXPECT_TRUE(Desktop::WaitFor([&] { return (dialog = desk->DialogWindow()) && dialog->viewable; }))
         << "Ctrl+U from the search box opens the address dialog";
     Shot("search-box-ctrl-key");
+}
+
+// Enter and a click elsewhere commit a rename; the playlist's keys then work again, where they
+// went to the hidden edit before.
+TEST_F(DesktopDialogs, AfterARenameThePlaylistsKeysWorkAgain) {
+    Up({.windowManager = true});
+    StartWithList({"<?/m/a.mp3?>", "<?/m/b.mp3?>", "<?/m/c.mp3?>"});
+    ASSERT_TRUE(desk->Click(Row(1)));
+    ASSERT_TRUE(desk->Key("F2"));
+    ASSERT_TRUE(desk->Xdotool({"type", "Renamed"}));
+    ASSERT_TRUE(desk->Key("Return"));
+    ASSERT_TRUE(desk->Key("Delete"));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Saved() == QStringList({"<?/m/a.mp3?>", "<?/m/c.mp3?>"}); }))
+        << "Delete removes the renamed entry: " << Saved().join(' ').toStdString();
+
+    ASSERT_TRUE(desk->Click(Row(0)));
+    ASSERT_TRUE(desk->Key("F2"));
+    ASSERT_TRUE(desk->Xdotool({"type", "Other"}));
+    ASSERT_TRUE(desk->Click(Row(1)));
+    ASSERT_TRUE(desk->Key("Delete"));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Saved() == QStringList({"<?/m/a.mp3?><*Other*>"}); }))
+        << "the click committed the title, Delete removed the row clicked: " << Saved().join(' ').toStdString();
+}
+
+// The address field is a combo box's: Return and the keypad's Enter open the address typed.
+TEST_F(DesktopDialogs, EnterInTheAddressDialogOpensTheAddress) {
+    Up({.windowManager = true});
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    for (const QString key : {"Return", "KP_Enter"}) {
+        ActivateMain();
+        ASSERT_TRUE(desk->Key("ctrl+u"));
+        ASSERT_TRUE(Desktop::WaitFor([&] { return Titled("打开URL").has_value(); })) << key.toStdString();
+        ASSERT_TRUE(desk->Key("ctrl+a"));
+        ASSERT_TRUE(desk->Xdotool({"type", "host.example/" + key + ".mp3"}));
+        ASSERT_TRUE(desk->Key(key));
+        EXPECT_TRUE(Desktop::WaitFor([&] { return !Titled("打开URL"); })) << key.toStdString() << " closes the dialog";
+    }
+    EXPECT_TRUE(Desktop::WaitFor([&] {
+        return Saved() == QStringList({"<?http://host.example/KP_Enter.mp3?>", "<?http://host.example/Return.mp3?>"});
+    })) << Saved().join(' ').toStdString();
+}
+
+// A pop-up that found no menu file shows nothing; once the file is back the next one shows the
+// menu, and its first item opens the about box.
+TEST_F(DesktopDialogs, AMenuWhoseFileCameBackShowsAgain) {
+    Up({.windowManager = true});
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    const QString file = desk->InstallFolder() + "Plugins/MenuPlus.ini";
+    ASSERT_TRUE(QFile::rename(file, file + ".away"));
+    const QPoint title = desk->MainWindow()->place.topLeft() + QPoint(100, 7);
+    ASSERT_TRUE(desk->Click(title, 3));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->PlayerOutput().contains("MenuPlus.ini"); }))
+        << "the missing file is reported";
+    ASSERT_TRUE(QFile::rename(file + ".away", file));
+    ASSERT_TRUE(desk->Click(title + QPoint(10, 0), 3));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->PopupWindow().has_value(); })) << "the menu shows";
+    ASSERT_TRUE(desk->Key("Down Return"));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Titled("关于").has_value(); }));
+}
+
+// A click on a skin of the skin page applies it and leaves the dialog above the skinned windows.
+TEST_F(DesktopDialogs, ChoosingASkinLeavesTheSettingsDialogOnTop) {
+    Up({.windowManager = true});
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    const QString skin = desk->InstallFolder() + "skins/Blue/";
+    QDir().mkpath(skin);
+    // A folder with main.bmp is a skin; the pictures it lacks (all) come from the built-in skin.
+    QFile(skin + "main.bmp").open(QIODevice::WriteOnly);
+    QFile colours(skin + "pledit.txt");
+    ASSERT_TRUE(colours.open(QIODevice::WriteOnly));
+    colours.write("[Text]\r\nNormal=#00FF00\r\n");
+    colours.close();
+    ActivateMain();
+    ASSERT_TRUE(desk->Key("ctrl+p"));
+    std::optional<Window> dialog;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (dialog = Titled("Velmora Player参数设置")).has_value(); }));
+    ASSERT_TRUE(desk->Click(dialog->place.topLeft() + QPoint(45, 21)));  // the node "选择界面"
+    const auto above = [&](unsigned long window, unsigned long other) {
+        const std::vector<unsigned long> list = desk->ManagedStacking();
+        const auto a = std::find(list.begin(), list.end(), window), b = std::find(list.begin(), list.end(), other);
+        return a != list.end() && b != list.end() && a > b;
+    };
+    const auto buried = [&] {
+        if (above(desk->MainWindow()->id, dialog->id)) return true;
+        for (const Window& w : desk->GluedWindows())
+            if (above(w.id, dialog->id)) return true;
+        return false;
+    };
+    ASSERT_FALSE(buried());
+    ASSERT_TRUE(desk->Click(dialog->place.topLeft() + QPoint(190, 69)));  // the list's second entry, Blue
+    ASSERT_TRUE(Desktop::WaitFor([&] { return QFile::exists(desk->InstallFolder() + "skins/default/pledit.txt"); }))
+        << "the skin is applied";
+    Shot("skin-chosen-dialog-on-top");
+    EXPECT_FALSE(Desktop::WaitFor(buried, 1500)) << "the skinned windows came up over the dialog";
+}
+
+namespace {
+
+// Green pixels (the handed-over skin's text) in a rectangle of the screen; the default skin has
+// none in its playlist.
+int Green(const QImage& picture, const QRect& inside) {
+    int n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            n += qGreen(c) > 160 && qRed(c) < 100 && qBlue(c) < 100;
+        }
+    return n;
+}
+
+}  // namespace
+
+// A skin archive handed to the running player: the playlist's rows take its text colour at once.
+TEST_F(DesktopDialogs, AHandedOverSkinRepaintsThePlaylistText) {
+    Up({.windowManager = true});
+    StartWithList({"<?/m/alpha.mp3?>", "<?/m/beta.mp3?>"});
+    const QString archive = desk->Folder() + "/green.wsz";
+    ASSERT_TRUE(zip_writer::Write(archive, zip_writer::Archive({zip_writer::File(
+                                                "pledit.txt", "[Text]\r\nNormal=#00FF00\r\nCurrent=#00FF00\r\n")})));
+    const QRect rows(kPlaylist + QPoint(14, 22), QSize(150, 28));
+    ASSERT_EQ(Green(desk->Grab(), rows), 0);
+    ASSERT_TRUE(desk->HandOver({archive}));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Green(desk->Grab(), rows) > 20; }))
+        << "the rows are drawn in the new skin's text colour";
+    Shot("handed-over-skin-playlist-text");
+}
+
+// The folder picker opens at the last of many folders, deep under "/": it is selected and in
+// sight, though the folders above it load after the picker has opened.
+TEST_F(DesktopDialogs, TheFolderPickerShowsTheFolderItOpensAt) {
+    Up({.windowManager = true});
+    const QString many = desk->Folder() + "/many/";
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE(QDir().mkpath(many + QString("f%1").arg(i, 3, 10, QChar('0'))));
+    ASSERT_TRUE(desk->StartPlayer({}, "DefaultFolder=" + many.toUtf8() + "f399/\r\n")) << desk->Error().toStdString();
+    ActivateMain();
+    ASSERT_TRUE(desk->Key("ctrl+d"));
+    std::optional<Window> picker;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (picker = Titled("浏览文件夹")).has_value(); }));
+    // The selected row's highlight in the tree's lower half. The tree first shows the folder
+    // right under its parent; its 399 siblings come in after and push it down, and scrolled
+    // to it then stands at the bottom of the tree.
+    const QRect tree(picker->place.topLeft() + QPoint(12, 30 + 112), QSize(280, 112));
+    const auto highlighted = [&] {
+        const QImage picture = desk->Grab();
+        int n = 0;
+        for (int y = tree.top(); y <= tree.bottom(); ++y)
+            for (int x = tree.left(); x <= tree.right(); ++x) {
+                const QRgb c = picture.pixel(x, y);
+                n += std::abs(qRed(c) - 48) < 16 && std::abs(qGreen(c) - 140) < 16 && std::abs(qBlue(c) - 198) < 16;
+            }
+        return n > 1000;
+    };
+    EXPECT_TRUE(Desktop::WaitFor(highlighted)) << "the folder's row is in sight";
+    Shot("folder-picker-start");
+    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("浏览文件夹"); }));
+    ActivateMain();
+    ASSERT_TRUE(desk->Key("ctrl+d"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (picker = Titled("浏览文件夹")).has_value(); }));
+    EXPECT_TRUE(Desktop::WaitFor(highlighted)) << "in sight when the picker opens again";
+    Shot("folder-picker-again");
 }
 
 }  // namespace

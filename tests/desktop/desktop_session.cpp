@@ -259,8 +259,26 @@ bool Desktop::StartPlayer(const QStringList& arguments, const QByteArray& setupI
     return true;
 }
 
+bool Desktop::HandOver(const QStringList& arguments, int ms) {
+    QProcess second;
+    QStringList env = Environment();
+    env << "VELMORA_MESSAGES_TO_STDERR=1";
+    second.setEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setWorkingDirectory(root_.path() + "/home");
+    second.start(InstallFolder() + "velmora", arguments);
+    if (second.waitForFinished(ms)) return second.exitStatus() == QProcess::NormalExit;
+    second.kill();
+    second.waitForFinished(2000);
+    return false;
+}
+
 QString Desktop::PlayerOutput() {
-    if (player_) playerOutput_ += player_->readAll();
+    // No event loop runs here: what the player wrote so far is taken from the pipe by a wait.
+    if (player_) {
+        player_->waitForReadyRead(0);
+        playerOutput_ += player_->readAll();
+    }
     return QString::fromUtf8(playerOutput_);
 }
 

@@ -52,6 +52,9 @@ public:
     // with `arguments`; waits until its main window shows.
     bool StartPlayer(const QStringList& arguments, const QByteArray& setupIni = {}, bool realMessageBoxes = false);
     qint64 PlayerPid() const { return player_ ? player_->processId() : 0; }
+    // A second start of the installed player with `arguments`, which hands them to the running
+    // one; true when it ended within `ms`.
+    bool HandOver(const QStringList& arguments, int ms = 10000);
     // Asks the player to end as the session's end does (SIGTERM); true when it ended by itself
     // within `ms` with exit code 0.
     bool StopPlayer(int ms = 10000);
