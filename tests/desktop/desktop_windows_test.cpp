@@ -205,8 +205,10 @@ TEST_F(DesktopDrag, TheMainWindowTakesItsGluedWindowsAlongUnderOpenbox) {
 // double size and full screen. The red must reach the corners of the picture's rectangle.
 class DesktopPicture : public desktop::DesktopTest, public ::testing::WithParamInterface<bool> {
 protected:
-    // Menu 2's items by their rows' middles below the menu's top edge: "双倍尺寸" and "视频总在最前".
-    static constexpr int kDoubleSizeRow = 80, kOnTopRow = 231;
+    // Menu 2's items by their rows' middles below the menu's top edge: "双倍尺寸", and "视频总在最前"
+    // below the frame engine's own items, which the other engines' menu leaves out.
+    static constexpr int kDoubleSizeRow = 78;
+    int OnTopRow() const { return FrameEngine() ? 231 : 122; }
 
     bool FrameEngine() const { return GetParam(); }
 
@@ -287,7 +289,7 @@ TEST_P(DesktopPicture, KeptOnTopAndScaledTheClipFillsItsPicture) {
 
     // Menu 2's "视频总在最前" off and on again: the same window, the picture still in it.
     for (const bool above : {false, true}) {
-        VideoMenu(*video, kOnTopRow);
+        VideoMenu(*video, OnTopRow());
         EXPECT_TRUE(Desktop::WaitFor([&] { return KeptAbove(video->id) == above; })) << above;
         EXPECT_EQ(desk->VideoWindow().value_or(Window{}).id, video->id) << "the native window stays";
         EXPECT_TRUE(Desktop::WaitFor([&] { return PictureFills(Place(video->id)); })) << "the picture stays, above: " << above;
