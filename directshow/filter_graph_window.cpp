@@ -82,12 +82,12 @@ bool TFilterGraph::Core::LinkToWindow(GstPad* pad) {
         rendered.push_back(sink);
     }
     chain.push_back(sink);
-    GstElement* scale = chain.size() > 2 ? chain[2] : nullptr;
-    if (scale) {
+    GstElement* sizeFilter = chain.size() > 2 ? chain[2] : nullptr;  // the caps filter, where there is one
+    if (sizeFilter) {
         std::lock_guard guard(lock);
         if (!windowSize.isEmpty()) {
             GstCaps* caps = WindowCaps(windowSize);
-            g_object_set(scale, "caps", caps, nullptr);
+            g_object_set(sizeFilter, "caps", caps, nullptr);
             gst_caps_unref(caps);
         }
     }
@@ -114,7 +114,7 @@ bool TFilterGraph::Core::LinkToWindow(GstPad* pad) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) gst_element_sync_state_with_parent(*it);
     std::lock_guard guard(lock);
     windowSink = sink;
-    windowScale = scale;
+    windowScale = sizeFilter;
     // The window may have changed while the sink was made: FollowWindow found no sink to move then.
     const guintptr now = windowHandle.load();
     if (now && now != handle) gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), now);
