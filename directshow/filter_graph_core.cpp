@@ -181,6 +181,7 @@ void TFilterGraph::Core::ClearRendered() {
     dvdTitle = dvdChapter = -1;
     volume = panorama = nullptr;
     windowSink = nullptr;
+    windowScale = nullptr;
     videoLinked = false;
     streamsLinked = 0;
     flowed = false;

@@ -4,6 +4,7 @@
 
 #include <gst/gst.h>
 
+#include <QSize>
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
@@ -43,6 +44,9 @@ struct TFilterGraph::Core {
     void ApplyLevels(long volume, long balance);
     // The window sink draws again what it last drew (the window was exposed or resized).
     void ExposeWindow();
+    // The size of the window the picture is drawn into; a sink that cannot scale gets the
+    // picture scaled to it.
+    void ScaleToWindow(QSize size);
     QStringList Factories() const;
     // The language (ISO 639 code) of a DVD's audio or sub-picture stream, as its source told.
     bool DvdLanguage(bool audio, int stream, QString* code) const;
@@ -77,6 +81,10 @@ struct TFilterGraph::Core {
     // The native window the first video stream is drawn into by the X sink; 0 for none.
     std::atomic<guintptr> windowHandle{0};
     GstElement* windowSink = nullptr;  // rendered, borrowed
+    // Before a sink that draws frames at their own size (ximagesink, where the X server has no
+    // XVideo): the caps filter that asks the scaler for the window's size. Rendered, borrowed.
+    GstElement* windowScale = nullptr;
+    QSize windowSize;
     bool videoLinked = false;          // the render has a video stream
 
     // The preroll a render waits for.

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <atomic>
 
 #include "directshow/filter_graph_core.h"
@@ -41,10 +42,25 @@ GstElement* MakeWindowSink(guintptr handle) {
     return nullptr;
 }
 
+// XVideo scales in the server; ximagesink draws each frame at its own size, centred.
+bool SinkScales(GstElement* sink) {
+    GstElementFactory* factory = gst_element_get_factory(sink);
+    return !factory || g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "ximagesink") != 0;
+}
+
+// The window's size, in square pixels as the X sink has them; the scaler keeps the picture's
+// shape inside it, as XVideo's sink does.
+GstCaps* WindowCaps(QSize size) {
+    return gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
+                               "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+}
+
 }  // namespace
 
 // convert ! X sink for the first video stream while a window is wanted; the converter passes
-// the decoder's frames through untouched where the sink takes their format (XVideo's YUV).
+// the decoder's frames through untouched where the sink takes their format (XVideo's YUV). A sink
+// that cannot scale gets videoscale ! capsfilter before it, sized to the window: without them
+// the picture sat unscaled in the middle of a double-size or full-screen window.
 bool TFilterGraph::Core::LinkToWindow(GstPad* pad) {
     const guintptr handle = windowHandle.load();
     if (!handle) return false;
@@ -54,10 +70,10 @@ bool TFilterGraph::Core::LinkToWindow(GstPad* pad) {
     }
     GstElement* sink = MakeWindowSink(handle);
     if (!sink) return false;
-    GstElement* convert = AddRendered("videoconvert");
-    if (!convert) {
-        gst_object_unref(sink);
-        return false;
+    std::vector<GstElement*> chain{AddRendered("videoconvert")};
+    if (!SinkScales(sink)) {
+        chain.push_back(AddRendered("videoscale"));
+        chain.push_back(AddRendered("capsfilter"));
     }
     gst_bin_add(GST_BIN(pipeline), sink);  // the pipeline takes our reference's place
     gst_object_unref(sink);
@@ -65,12 +81,27 @@ bool TFilterGraph::Core::LinkToWindow(GstPad* pad) {
         std::lock_guard guard(lock);
         rendered.push_back(sink);
     }
-    GstPad* in = gst_element_get_static_pad(convert, "sink");
-    const bool linked = gst_element_link(convert, sink) && gst_pad_link(pad, in) == GST_PAD_LINK_OK;
-    gst_object_unref(in);
+    chain.push_back(sink);
+    GstElement* sizeFilter = chain.size() > 2 ? chain[2] : nullptr;  // the caps filter, where there is one
+    if (sizeFilter) {
+        std::lock_guard guard(lock);
+        if (!windowSize.isEmpty()) {
+            GstCaps* caps = WindowCaps(windowSize);
+            g_object_set(sizeFilter, "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+    }
+    bool linked = std::find(chain.begin(), chain.end(), nullptr) == chain.end();
+    for (size_t i = 0; linked && i + 1 < chain.size(); ++i) linked = gst_element_link(chain[i], chain[i + 1]);
+    if (linked) {
+        GstPad* in = gst_element_get_static_pad(chain.front(), "sink");
+        linked = gst_pad_link(pad, in) == GST_PAD_LINK_OK;
+        gst_object_unref(in);
+    }
     if (!linked) {
         // Left in the pipeline, a sink that never prerolls would hold the render until it times out.
-        for (GstElement* element : {convert, sink}) {
+        for (GstElement* element : chain) {
+            if (!element) continue;
             {
                 std::lock_guard guard(lock);
                 std::erase(rendered, element);
@@ -80,10 +111,10 @@ bool TFilterGraph::Core::LinkToWindow(GstPad* pad) {
         }
         return false;
     }
-    gst_element_sync_state_with_parent(sink);
-    gst_element_sync_state_with_parent(convert);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) gst_element_sync_state_with_parent(*it);
     std::lock_guard guard(lock);
     windowSink = sink;
+    windowScale = sizeFilter;
     // The window may have changed while the sink was made: FollowWindow found no sink to move then.
     const guintptr now = windowHandle.load();
     if (now && now != handle) gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), now);
@@ -93,6 +124,17 @@ bool TFilterGraph::Core::LinkToWindow(GstPad* pad) {
 void TFilterGraph::Core::ExposeWindow() {
     std::lock_guard guard(lock);
     if (windowSink) gst_video_overlay_expose(GST_VIDEO_OVERLAY(windowSink));
+}
+
+// A new size on the caps filter makes the scaler negotiate it with the next frame.
+void TFilterGraph::Core::ScaleToWindow(QSize size) {
+    std::lock_guard guard(lock);
+    if (size.isEmpty() || size == windowSize) return;
+    windowSize = size;
+    if (!windowScale) return;
+    GstCaps* caps = WindowCaps(size);
+    g_object_set(windowScale, "caps", caps, nullptr);
+    gst_caps_unref(caps);
 }
 
 void TFilterGraph::put_Owner(QWidget* owner) {
@@ -148,6 +190,7 @@ void TFilterGraph::FollowWindow() {
     const bool wanted = WantsWindow();
     const guintptr handle = wanted ? guintptr(window_->internalWinId()) : 0;
     if (core_) {
+        if (wanted) core_->ScaleToWindow(windowPlace_.size());
         const guintptr before = core_->windowHandle.exchange(handle);
         bool drawing = false, video = false;
         {

@@ -2,6 +2,7 @@
 // extension and the frame engine's own window.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "player/commands/video_sizes.h"
 #include "player/display/display.h"
@@ -169,13 +170,18 @@ TEST_F(VideoMenuTest, ChannelModesReachTheEngineAndAreStored) {
     EXPECT_EQ(Stored("AudioMode"), 0);
 }
 
+// The state changes on the native window in place: a new one would lose the video sink's child.
 TEST_F(VideoMenuTest, VideoOnTopToggles) {
+    Form4->show();
+    const WId native = Form4->winId();
     Ctrl->Menu->Execute(u"2.17"_qs);
     EXPECT_EQ(Stored("VideoOnTop"), 1);
-    EXPECT_TRUE(Form4->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(Form4->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     Ctrl->Menu->Execute(u"2.17"_qs);
     EXPECT_EQ(Stored("VideoOnTop"), 0);
-    EXPECT_FALSE(Form4->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(Form4->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Form4->winId(), native);
+    EXPECT_TRUE(Form4->isVisible());
 }
 
 TEST_F(VideoMenuTest, ProportionTakesTheVideosShapeOnlyInTheWindowedModes) {

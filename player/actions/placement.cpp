@@ -83,10 +83,6 @@ void AnimateToTray(bool hide, QWidget* window) {
         if (EqualizerWindow && Ctrl->ReadBool(QStringLiteral("EQ_Open"), true)) ShowRestored(EqualizerWindow);
         if (Form5) ShowRestored(Form5);
     }
-    if (window == Form4.data() && Ctrl->ReadBool(QStringLiteral("VideoOnTop"), false)) {
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        window->show();
-    }
     if (Form1 && Form1->AppOnTop) SetWindowsOnTop(true);
 }
 

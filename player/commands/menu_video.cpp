@@ -7,6 +7,7 @@
 #include "player/commands/video_sizes.h"
 #include "player/core/ctrl.h"
 #include "player/display/display.h"
+#include "player/lyrics/lrc_ctrl.h"
 #include "player/playback/run.h"
 
 namespace video_sizes {
@@ -57,7 +58,8 @@ void TmMenu::SizeVideoWindow(int item) {
     sizing.Window = Form4->geometry();
     sizing.Stored = QPoint(Ctrl->ReadInteger(QStringLiteral("AV_L"), 0), Ctrl->ReadInteger(QStringLiteral("AV_T"), 0));
     sizing.Video = QSize(Ctrl->Run->VideoWidth, Ctrl->Run->VideoHeight);
-    sizing.Lyrics = targets_->LyricsLoaded();
+    // Only lyrics without video have the strip's shape; a video with lines over it doubles whole.
+    sizing.Lyrics = targets_->LyricsLoaded() && !(Ctrl->Run->LrcCtrl && Ctrl->Run->LrcCtrl->OverVideo);
     const bool full = item == 2 || item == 5;
     targets_->HideTaskbar(full);
     if (full && KeepsPlaceBeforeFullScreen(sizing.Window.size(), sizing.Screen)) {
@@ -79,9 +81,7 @@ static void ToggleControlFlag(int position) {
 
 static void ToggleVideoOnTop() {
     const bool onTop = Ctrl->ReadInteger(QStringLiteral("VideoOnTop"), 0) == 0;
-    const bool shown = Form4->isVisible();
-    Form4->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (shown) Form4->show();
+    Form4->KeepOnTop(onTop);
     Ctrl->WriteInteger(QStringLiteral("VideoOnTop"), onTop ? 1 : 0);
 }
 

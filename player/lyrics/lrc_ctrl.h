@@ -98,6 +98,9 @@ public:
     std::function<void()> WindowGrown;
     // Runs whenever the layout sets the size lyrics without video ask for (a new font changes it).
     std::function<void(QSize)> VideoSizeSet;
+    // The lines are drawn over a video's picture: the window keeps the video's size, and the size
+    // for lyrics alone is never set.
+    bool OverVideo = false;
 
     QRgb FontLeftColor = 0, FontRightColor = 0, FrameLeftColor = 0, FrameRightColor = 0, BackgroundColor = 0;
     QString UpperText, LowerText;

@@ -118,7 +118,8 @@ void TLrcCtrl::Layout() {
     const int h = WindowHeight();
     const int unit = QFontMetrics(UpperFont).horizontalAdvance(QChar(0x3000));
     const int lineHeight = UpperImage.height();
-    if (VideoSizeSet) VideoSizeSet(VideoSize());
+    // Set over a video, the two lines' strip squashed the picture into it.
+    if (VideoSizeSet && !OverVideo) VideoSizeSet(VideoSize());
     int top = 0;
     if (Settings.AlignAuto) {
         const int centred = (h - 20) / 2 - lineHeight + 14;

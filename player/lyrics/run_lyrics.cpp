@@ -46,9 +46,11 @@ void TRun::LoadLyrics() {
     if (!Form4) Ctrl->Display->BuildVideoWindow(true);
     if (!Form4) return;
     Form4->show();
+    const bool picture = VideoOpen;  // an engine opened the entry's video before its lyrics
     VideoOpen = true;
     if (!LrcCtrl) {
         LrcCtrl = new TLrcCtrl(Form4, this);
+        LrcCtrl->OverVideo = picture;
         LrcCtrl->SetLyrics(std::move(data));
     }
     if (!LyricsTimer) {

@@ -67,6 +67,10 @@ void TForm4::SetTrayIcon(bool add) {
 
 void TForm4::HideTaskbar(bool hide) { video_taskbar::HideTaskbar(this, hide); }
 
+// On the native window in place: a widget's new flags would make a new native window, and the
+// video sink's child drawn into the old one would be lost (a black picture).
+void TForm4::KeepOnTop(bool on) { video_taskbar::KeepOnTop(this, on); }
+
 void TForm4::WMTrayIcon(int mouseMessage) {
     if (mouseMessage == platform::kTrayLeftButtonDown) {
         if (Ctrl && Ctrl->Display) Ctrl->Display->ShowSkinWindow(this);
@@ -128,12 +132,7 @@ void TForm4::showEvent(QShowEvent* event) {
 
 void TForm4::FormShow() {
     SetTrayIcon(true);
-    if (Ctrl && Ctrl->ReadInteger(QStringLiteral("VideoOnTop"), 0) != 0 && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
-        // A new flag takes the window down; showing it again runs these steps once more.
-        setWindowFlag(Qt::WindowStaysOnTopHint);
-        show();
-        return;
-    }
+    if (Ctrl && Ctrl->ReadInteger(QStringLiteral("VideoOnTop"), 0) != 0) KeepOnTop(true);
     if (Ctrl && Ctrl->Run && !Ctrl->Run->LrcCtrl) IniFormSize();
 }
 

@@ -35,6 +35,8 @@ public:
 
     void SetTrayIcon(bool add);
     void HideTaskbar(bool hide);
+    // Kept above the other windows (the video on top), or back among them.
+    void KeepOnTop(bool on);
     // The stored screen mode through the menu commands: normal size for modes 1, 3, 4.
     void IniFormSize();
     // The shortcut items from the hotkey lines of Plugins/MenuPlus.ini valid in this window.

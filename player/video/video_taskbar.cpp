@@ -5,10 +5,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/window_above.h"
+
 namespace video_taskbar {
 namespace {
 
 QPointer<QWidget> holder;
+// The window the user keeps above the others (menu 2's "video on top").
+QPointer<QWidget> onTop;
 
 // A quit (also the orderly end on a signal) passes here; a crash takes the window, and with it
 // the state, away on its own.
@@ -22,12 +26,11 @@ void RestoreAtQuit() {
 // Window managers give a window in the full-screen state the monitor's rectangle, which would
 // put the skin frame on the screen and cut the picture; the screen modes place the window
 // themselves (the frame may lie off the screen). Kept above the other windows instead, the
-// panels included, it keeps the place it was given. The state goes on the native window only:
-// a widget's new flags would hide and show it again.
+// panels included, it keeps the place it was given. The state goes on the native window as it
+// stands: a new window would be made without the video sink's child in it.
 void KeepAbove(QWidget* window, bool on) {
-    QWindow* native = window->windowHandle();
-    if (!native) return;
-    native->setFlag(Qt::WindowStaysOnTopHint, on || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    if (!window->windowHandle()) return;
+    platform::KeepWindowAbove(window, on || onTop == window);
     if (on) window->raise();
 }
 
@@ -47,6 +50,15 @@ void HideTaskbar(QWidget* window, bool hide) {
 }
 
 QWidget* Holder() { return holder; }
+
+void KeepOnTop(QWidget* window, bool on) {
+    if (!window) return;
+    if (on) onTop = window;
+    else if (onTop == window) onTop = nullptr;
+    KeepAbove(window, on || holder == window);
+}
+
+bool KeptOnTop(const QWidget* window) { return window && onTop == window; }
 
 void RestoreTaskbar() {
     QWidget* window = holder;

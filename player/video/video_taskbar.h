@@ -1,7 +1,7 @@
 // "Hiding the taskbar" for a window that fills the screen. Linux desktops have no one taskbar
 // window to hide; the window is kept above the panels instead. The state
 // is given back on release, when the window goes, and at quit, so the desktop is never left
-// changed.
+// changed. The video window kept on top by the user's choice shares the same native state.
 #pragma once
 
 class QWidget;
@@ -15,5 +15,9 @@ void HideTaskbar(QWidget* window, bool hide);
 QWidget* Holder();
 // Gives the panels back, whoever holds them.
 void RestoreTaskbar();
+// Keeps `window` above the other windows or lets it go back among them, on its native window in
+// place; a window not made yet takes the state when it is shown (ask again then).
+void KeepOnTop(QWidget* window, bool on);
+bool KeptOnTop(const QWidget* window);
 
 }  // namespace video_taskbar

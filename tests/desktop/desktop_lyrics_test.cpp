@@ -1,6 +1,6 @@
-// Karaoke on a real X server: a clip with its .lrc beside it shows the moving picture with both
-// lyric lines over it: an MPEG-1 clip drawn frame by frame, with and without a window manager, and
-// a clip that a video sink draws into a window of its own.
+// Karaoke on a real X server: a clip with its .lrc beside it opens at the video's size and shows
+// the moving picture with both lyric lines over it: an MPEG-1 clip drawn frame by frame, with and
+// without a window manager, and a clip that a video sink draws into a window of its own.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -17,7 +17,7 @@ using desktop::Window;
 
 // Text colours no video frame holds exactly: RGB (255, 0, 127) unsung, (1, 200, 255) sung.
 constexpr QRgb kUnsung = 0xFF007F, kSung = 0x01C8FF;
-const QByteArray kSetup = "AV_L=100\r\nAV_T=300\r\nLrcFontLeftColor=8323327\r\nLrcFontRightColor=16762881\r\n";
+const QByteArray kSetup = "AV_L=400\r\nAV_T=460\r\nLrcFontLeftColor=8323327\r\nLrcFontRightColor=16762881\r\n";
 
 // What the inner area of the video window shows.
 struct Seen {
@@ -69,24 +69,18 @@ protected:
     void PlayAndLook(const QString& clip, const QString& shot) {
         ASSERT_FALSE(clip.isEmpty());
         ASSERT_TRUE(desk->StartPlayer({clip}, kSetup)) << desk->Error().toStdString();
-        // Lyrics size the window to two lines; a drag on its right edge then makes room for the picture.
+        // The window takes the video's size (the two lines' strip is for lyrics without video),
+        // the lines drawn over the picture.
         std::optional<Window> video;
         ASSERT_TRUE(Desktop::WaitFor([&] {
             video = desk->VideoWindow();
-            return video && video->viewable && video->place.height() < 150;
-        })) << Text(video ? video->place : QRect());
-        const QRect small = video->place;
-        EXPECT_TRUE(Desktop::WaitFor([&] {
-            video = desk->VideoWindow();
-            if (video && video->place.height() > small.height() + 200) return true;
-            desk->Drag(small.bottomRight() - QPoint(2, 2), small.bottomRight() + QPoint(200, 300));
-            return false;
-        }, 15000)) << Text(video ? video->place : QRect());
+            return video && video->viewable && video->place.size() == QSize(352 + 14, 288 + 20);
+        }, 20000)) << Text(video ? video->place : QRect());
 
         Seen first;
         EXPECT_TRUE(Desktop::WaitFor([&] {
             first = Look(desk->Grab(), desk->VideoWindow().value_or(Window{}).place);
-            return first.upperText > 20 && first.lowerText > 20 && first.picture > first.total / 3;
+            return first.upperText > 20 && first.lowerText > 20 && first.picture > first.total / 2;
         })) << "upper text " << first.upperText << ", lower text " << first.lowerText << ", picture "
             << first.picture << " of " << first.total;
         Shot(shot);
@@ -96,6 +90,16 @@ protected:
             const Seen later = Look(desk->Grab(), desk->VideoWindow().value_or(Window{}).place);
             return later.upperText + later.lowerText > 40 && Differing(first.inner, later.inner) > first.total / 20;
         }));
+
+        // Double size ("双倍尺寸" in menu 2, its row 80 pixels below the menu's top) doubles the
+        // video whole, not only its height.
+        ASSERT_TRUE(desk->Click(video->place.center(), 3));
+        std::optional<Window> menu;
+        ASSERT_TRUE(Desktop::WaitFor([&] { return (menu = desk->PopupWindow()).has_value(); })) << "menu 2 opens";
+        ASSERT_TRUE(desk->Click(menu->place.topLeft() + QPoint(60, 80)));
+        EXPECT_TRUE(Desktop::WaitFor([&] {
+            return desk->Describe(video->id).value_or(Window{}).place.size() == QSize(704 + 14, 576 + 20);
+        })) << Text(desk->Describe(video->id).value_or(Window{}).place);
     }
 };
 

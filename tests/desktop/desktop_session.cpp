@@ -323,9 +323,11 @@ std::vector<Window> Desktop::PlayerWindowsWhere(bool unmanaged) const {
 // Menus and tips pass the window manager by; they are not the player's windows.
 std::vector<Window> Desktop::PlayerWindows() const { return PlayerWindowsWhere(false); }
 
+// The tray icon's own small window, unmanaged before a tray takes it in, is no menu: taken for
+// one, it let a case type into a menu that had not opened yet.
 std::optional<Window> Desktop::PopupWindow() const {
     for (const Window& w : PlayerWindowsWhere(true))
-        if (w.viewable) return w;
+        if (w.viewable && w.place.width() > 40 && w.place.height() > 40) return w;
     return std::nullopt;
 }
 

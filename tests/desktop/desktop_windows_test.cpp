@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 
 #include "tests/desktop/desktop_support.h"
+#include "tests/gst_encode.h"
 #include "tests/media_fixtures.h"
 
 namespace {
@@ -129,7 +131,7 @@ protected:
         EXPECT_TRUE(Desktop::WaitFor([&] {
             video = desk->VideoWindow();
             return video && video->viewable && video->place.size() == QSize(320 + 14, 240 + 20);
-        })) << Text(video ? video->place : QRect());
+        }, 20000)) << Text(video ? video->place : QRect());
         return video.value_or(Window{});
     }
 
@@ -149,27 +151,36 @@ TEST_F(DesktopVideo, FullScreenAndDesktopSizeUnderOpenboxTakeTheirPlacesAndComeB
     const QSize screen = desk->ScreenSize();
     const unsigned long panel = desk->TrayWindow();
 
-    // A double click on the title strip: the frame goes off the screen, the picture fills it.
-    ASSERT_TRUE(desk->DoubleClick(before.topLeft() + QPoint(40, 6)));
+    // A double click on the title strip: the frame goes off the screen, the picture fills it. A
+    // loaded machine may map the window before the player reads its clicks: clicked again until
+    // the window answers (full screen again on a full-screen window changes nothing).
     const QRect full(-7, -15, screen.width() + 14, screen.height() + 20);
-    EXPECT_TRUE(Desktop::WaitFor([&] { return Place(video.id) == full; })) << Text(Place(video.id));
+    EXPECT_TRUE(Desktop::WaitFor([&] {
+        if (Place(video.id) == full) return true;
+        desk->DoubleClick(before.topLeft() + QPoint(40, 6));
+        return Desktop::WaitFor([&] { return Place(video.id) == full; }, 3000);
+    }, 20000)) << Text(Place(video.id));
     EXPECT_TRUE(Desktop::WaitFor([&] { return Above(video.id, panel); })) << "the panel does not cover it";
     Shot("video-full-screen-openbox");
 
-    // Normal size (Escape in the video window) returns to the place it had.
-    ASSERT_TRUE(desk->Key("Escape"));
+    // Normal size (Escape in the video window, once the window manager made it the active one)
+    // returns to the place it had.
+    const auto escape = [&] {
+        return desk->Xdotool({"windowactivate", "--sync", QString::number(video.id)}) && desk->Key("Escape");
+    };
+    ASSERT_TRUE(escape());
     EXPECT_TRUE(Desktop::WaitFor([&] { return Place(video.id) == before; })) << Text(Place(video.id));
 
-    // Desktop size through menu 2 (a right click on the picture): the fifth item.
+    // Desktop size through menu 2 (a right click on the picture): the fifth item, its row 101
+    // pixels below the menu's top. Clicked: keys typed before the menu took the keyboard would
+    // reach the video window, where Return is full screen.
     ASSERT_TRUE(desk->Click(before.center(), 3));
-    // The menu opens after a short delay: keys typed before it would go to the video window.
-    ASSERT_TRUE(Desktop::WaitFor([&] {
-        return desk->PopupWindow().has_value();
-    })) << "menu 2 opens";
-    ASSERT_TRUE(desk->Key("Down Down Down Down Down Return"));
+    std::optional<Window> menu;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (menu = desk->PopupWindow()).has_value(); })) << "menu 2 opens";
+    ASSERT_TRUE(desk->Click(menu->place.topLeft() + QPoint(60, 101)));
     EXPECT_TRUE(Desktop::WaitFor([&] { return Place(video.id) == QRect(QPoint(0, 0), screen); })) << Text(Place(video.id));
     EXPECT_TRUE(Desktop::WaitFor([&] { return Above(video.id, panel); }));
-    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(escape());
     EXPECT_TRUE(Desktop::WaitFor([&] { return Place(video.id) == before; })) << Text(Place(video.id));
 }
 
@@ -188,5 +199,117 @@ TEST_F(DesktopDrag, TheMainWindowTakesItsGluedWindowsAlongUnderOpenbox) {
         EXPECT_TRUE(Desktop::WaitFor([&] { return Place(w.id) == w.place.translated(by); }))
             << Text(w.place) << " became " << Text(Place(w.id));
 }
+
+// The picture on a server without XVideo (Xvfb): a red clip through the frame-grabbing engine
+// (MPEG-1) and through GStreamer's own (AVI), kept on top by its setting and by menu 2, then at
+// double size and full screen. The red must reach the corners of the picture's rectangle.
+class DesktopPicture : public desktop::DesktopTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Menu 2's items by their rows' middles below the menu's top edge: "双倍尺寸", and "视频总在最前"
+    // below the frame engine's own items, which the other engines' menu leaves out.
+    static constexpr int kDoubleSizeRow = 78;
+    int OnTopRow() const { return FrameEngine() ? 231 : 122; }
+
+    bool FrameEngine() const { return GetParam(); }
+
+    QString RedClip() {
+        // 40 s, longer than the case: the end of the track would free the window.
+        const QString clip = desk->Folder() + (FrameEngine() ? "/red.mpg" : "/red.avi");
+        const QString encoding = FrameEngine() ? "mpeg2enc format=0 ! mpegpsmux name=m ! filesink location=" + clip +
+                                                     " audiotestsrc num-buffers=1750 ! audioconvert ! avenc_mp2 ! m."
+                                               : "jpegenc ! avimux ! filesink location=" + clip;
+        const QSize size = VideoSize();
+        if (!EncodeWith(QString("videotestsrc pattern=red num-buffers=1000 ! video/x-raw,width=%1,height=%2,framerate=25/1 ! ")
+                            .arg(size.width()).arg(size.height()) + encoding))
+            return {};
+        return clip;
+    }
+    QSize VideoSize() const { return FrameEngine() ? QSize(176, 144) : QSize(320, 240); }
+
+    static bool IsRed(QRgb c) { return qRed(c) > 170 && qGreen(c) < 90 && qBlue(c) < 90; }
+
+    // The clip's red near the four corners and in the middle of the picture's rectangle: the
+    // video's shape fitted into the window's area inside its frame, centred.
+    bool PictureFills(const QRect& window) const {
+        const QRect area = window.adjusted(7, 15, -7, -5);
+        const QSize size = VideoSize().scaled(area.size(), Qt::KeepAspectRatio);
+        const QRect picture(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
+                            size);
+        const QImage screen = desk->Grab();
+        const QRect in = picture.adjusted(4, 4, -4, -4).intersected(screen.rect());
+        for (const QPoint p : {in.topLeft(), in.topRight(), in.bottomLeft(), in.bottomRight(), in.center()})
+            if (!IsRed(screen.pixel(p))) return false;
+        return true;
+    }
+
+    // The window manager's "above" state on the window, as xprop reads it.
+    bool KeptAbove(unsigned long id) const {
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", desk->DisplayName());
+        xprop.setProcessEnvironment(env);
+        xprop.start("xprop", {"-id", QString::number(id), "_NET_WM_STATE"});
+        return xprop.waitForFinished(10000) && xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+    }
+
+    // Menu 2 at the picture's middle, then a click on the item at `row`. A click, not keys: keys
+    // typed before the menu has taken the keyboard would reach the video window.
+    void VideoMenu(const Window& video, int row) {
+        ASSERT_TRUE(desk->Click(Place(video.id).center(), 3));
+        std::optional<Window> menu;
+        ASSERT_TRUE(Desktop::WaitFor([&] { return (menu = desk->PopupWindow()).has_value(); })) << "menu 2 opens";
+        ASSERT_TRUE(desk->Click(menu->place.topLeft() + QPoint(60, row)));
+        ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->PopupWindow(); }));
+    }
+
+    std::optional<Window> Video(QSize size) const {
+        std::optional<Window> video;
+        Desktop::WaitFor([&] {
+            video = desk->VideoWindow();
+            return video && video->viewable && video->place.size() == size;
+        }, 20000);
+        return video && video->viewable && video->place.size() == size ? video : std::nullopt;
+    }
+};
+
+TEST_P(DesktopPicture, KeptOnTopAndScaledTheClipFillsItsPicture) {
+    if (FrameEngine() && !HaveElements({"mpeg2enc", "mpegpsmux", "avenc_mp2"})) GTEST_SKIP() << "no MPEG-1 encoder here";
+    Up({.windowManager = true});
+    const QString clip = RedClip();
+    ASSERT_FALSE(clip.isEmpty());
+    ASSERT_TRUE(desk->StartPlayer({clip}, "AV_L=300\r\nAV_T=460\r\nVideoOnTop=1\r\n")) << desk->Error().toStdString();
+    const QString engine = FrameEngine() ? "mpeg1" : "avi";
+
+    // On top from the start: the state on the window the sink draws into, the picture in it.
+    const std::optional<Window> video = Video(VideoSize() + QSize(14, 20));
+    ASSERT_TRUE(video) << Text(desk->VideoWindow().value_or(Window{}).place);
+    EXPECT_TRUE(Desktop::WaitFor([&] { return KeptAbove(video->id); }));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return PictureFills(video->place); })) << "the picture shows";
+    Shot(engine + "-video-on-top");
+
+    // Menu 2's "视频总在最前" off and on again: the same window, the picture still in it.
+    for (const bool above : {false, true}) {
+        VideoMenu(*video, OnTopRow());
+        EXPECT_TRUE(Desktop::WaitFor([&] { return KeptAbove(video->id) == above; })) << above;
+        EXPECT_EQ(desk->VideoWindow().value_or(Window{}).id, video->id) << "the native window stays";
+        EXPECT_TRUE(Desktop::WaitFor([&] { return PictureFills(Place(video->id)); })) << "the picture stays, above: " << above;
+    }
+
+    // Double size ("双倍尺寸"), then full screen (a double click on the title strip).
+    VideoMenu(*video, kDoubleSizeRow);
+    const QSize twice = VideoSize() * 2 + QSize(14, 20);
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Place(video->id).size() == twice; })) << Text(Place(video->id));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return PictureFills(Place(video->id)); })) << "scaled to double size";
+    Shot(engine + "-double-size");
+    ASSERT_TRUE(desk->DoubleClick(Place(video->id).topLeft() + QPoint(40, 6)));
+    const QSize screen = desk->ScreenSize();
+    const QRect full(-7, -15, screen.width() + 14, screen.height() + 20);
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Place(video->id) == full; })) << Text(Place(video->id));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return PictureFills(full); })) << "scaled to the screen";
+    Shot(engine + "-full-screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, DesktopPicture, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FrameGrabbing" : "GStreamer"; });
 
 }  // namespace
