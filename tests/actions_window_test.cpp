@@ -1,6 +1,7 @@
 // The screen saver decision, the skin cursor per place, and minimising to and restoring from
 // the tray.
 #include "platform/tray_icon.h"
+#include "platform/window_states.h"
 #include "player/actions/placement.h"
 #include "player/actions/screen_saver.h"
 #include "player/actions/skin_cursor.h"
@@ -189,13 +190,16 @@ TEST_F(TrayTest, TopMostWindowsStayOnTopAfterDeactivation) {
     form_->AppOnTop = 1;
     QEvent deactivate(QEvent::ApplicationDeactivate);
     QCoreApplication::sendEvent(qApp, &deactivate);
-    EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(PlaylistWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const auto above = [](QWidget* w) {
+        return platform::HasWindowState(w->windowHandle(), platform::WindowState::TopMost);
+    };
+    EXPECT_TRUE(above(form_));
+    EXPECT_TRUE(above(PlaylistWindow));
     EXPECT_TRUE(form_->isVisible());
     form_->AppOnTop = 0;
     QCoreApplication::sendEvent(qApp, &deactivate);
     SetWindowsOnTop(false);
-    EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(above(form_));
 }
 
 TEST_F(TrayTest, VideoBoundsFollowTheResizeRules) {

@@ -189,4 +189,78 @@ TEST_F(DesktopDrag, TheMainWindowTakesItsGluedWindowsAlongUnderOpenbox) {
             << Text(w.place) << " became " << Text(Place(w.id));
 }
 
+// One taskbar entry, the tray, and the stacking changed on the windows in place.
+class DesktopEntries : public DesktopVideo, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopEntries, OnlyTheMainWindowIsOnTheTaskbarAndOnTopKeepsEveryWindow) {
+    const bool openbox = GetParam();
+    Up({.windowManager = openbox, .tray = true});
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    const Window main = *desk->MainWindow();
+    const std::vector<Window> glued = desk->GluedWindows();
+    ASSERT_FALSE(glued.empty());
+    const auto oneEntry = [&] {
+        return !desk->HasSkipTaskbar(main.id) &&
+               std::all_of(glued.begin(), glued.end(), [&](const Window& w) { return desk->HasSkipTaskbar(w.id); });
+    };
+    EXPECT_TRUE(Desktop::WaitFor(oneEntry)) << "the playlist, equaliser and browser stay off the taskbar";
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconOfPlayer() != 0; }));
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Shown(*desk, main.id); }));
+    EXPECT_TRUE(Desktop::WaitFor(oneEntry)) << "and stay off it when they come back from the tray";
+    if (!openbox) return;
+
+    // "Always on top" (Ctrl+T in the main window) changes the windows themselves: the same
+    // windows stay on the screen, above the others.
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + QPoint(100, 7)));
+    ASSERT_TRUE(desk->Key("ctrl+t"));
+    const auto above = [&](bool on) {
+        if (!Shown(*desk, main.id) || desk->HasState(main.id, "_NET_WM_STATE_ABOVE") != on) return false;
+        return std::all_of(glued.begin(), glued.end(), [&](const Window& w) {
+            return Shown(*desk, w.id) && desk->HasState(w.id, "_NET_WM_STATE_ABOVE") == on;
+        });
+    };
+    EXPECT_TRUE(Desktop::WaitFor([&] { return above(true); })) << "on top, and no window made anew";
+    ASSERT_TRUE(desk->Key("ctrl+t"));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return above(false); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DesktopEntries, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
+
+TEST_F(DesktopEntries, ATrayStartedAfterThePlayerGetsItsIconAndTakesTheWindows) {
+    Up({.windowManager = true});
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    const Window main = *desk->MainWindow();
+    ASSERT_TRUE(desk->AddTray()) << desk->Error().toStdString();
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconOfPlayer() != 0; })) << "the new tray holds the icon";
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    EXPECT_FALSE(desk->Describe(main.id)->iconic) << "hidden to the tray, not minimised";
+    ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Shown(*desk, main.id); })) << "its icon brings it back";
+}
+
+TEST_F(DesktopEntries, MinimisedWithTheVideoShowingTheVideoWindowComesBackAsAToolWindowAbove) {
+    Up({.windowManager = true, .tray = true});
+    const Window video = PlayVideo();
+    ASSERT_NE(video.id, 0u);
+    const Window main = *desk->MainWindow();
+    EXPECT_TRUE(Desktop::WaitFor([&] { return desk->HasSkipTaskbar(video.id); })) << "off the taskbar";
+    EXPECT_FALSE(desk->HasState(video.id, "_NET_WM_STATE_ABOVE"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconsOfPlayer().size() == 2; })) << "main and video icons";
+    // The window manager's minimise: the main window goes to the tray, the video window hides.
+    ASSERT_TRUE(desk->Xdotool({"windowminimize", QString::number(main.id)}));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable && !desk->Describe(video.id)->viewable; }));
+    for (unsigned long icon : desk->TrayIconsOfPlayer()) ASSERT_TRUE(desk->Click(desk->Describe(icon)->place.center()));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Shown(*desk, video.id) && Shown(*desk, main.id); }))
+        << "the same video window, back by its icon";
+    EXPECT_TRUE(Desktop::WaitFor([&] {
+        return desk->HasSkipTaskbar(video.id) && desk->HasState(video.id, "_NET_WM_STATE_ABOVE");
+    })) << "a tool window kept above the others";
+    EXPECT_FALSE(desk->HasState(main.id, "_NET_WM_STATE_ABOVE"));
+}
+
 }  // namespace
