@@ -223,6 +223,12 @@ TEST_P(DesktopEntries, OnlyTheMainWindowIsOnTheTaskbarAndOnTopKeepsEveryWindow) 
         });
     };
     EXPECT_TRUE(Desktop::WaitFor([&] { return above(true); })) << "on top, and no window made anew";
+    // Nor when they come back from the tray.
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return above(true); })) << "the same windows come back on top";
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + QPoint(100, 7)));
     ASSERT_TRUE(desk->Key("ctrl+t"));
     EXPECT_TRUE(Desktop::WaitFor([&] { return above(false); }));
 }
