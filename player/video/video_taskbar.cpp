@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/window_states.h"
+
 namespace video_taskbar {
 namespace {
 
@@ -23,11 +25,13 @@ void RestoreAtQuit() {
 // put the skin frame on the screen and cut the picture; the screen modes place the window
 // themselves (the frame may lie off the screen). Kept above the other windows instead, the
 // panels included, it keeps the place it was given. The state goes on the native window only:
-// a widget's new flags would hide and show it again.
+// a widget's new flags would hide and show it again, and a changed flag of the native window
+// made a new one at its next show, without the video sink's child.
 void KeepAbove(QWidget* window, bool on) {
     QWindow* native = window->windowHandle();
     if (!native) return;
-    native->setFlag(Qt::WindowStaysOnTopHint, on || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    platform::SetWindowState(native, platform::WindowState::TopMost,
+                             on || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     if (on) window->raise();
 }
 

@@ -257,6 +257,11 @@ TEST_F(DesktopEntries, MinimisedWithTheVideoShowingTheVideoWindowComesBackAsAToo
     EXPECT_TRUE(Desktop::WaitFor([&] { return desk->HasSkipTaskbar(video.id); })) << "off the taskbar";
     EXPECT_FALSE(desk->HasState(video.id, "_NET_WM_STATE_ABOVE"));
     ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconsOfPlayer().size() == 2; })) << "main and video icons";
+    // Full screen and back first: keeping the panels below changes the stacking too.
+    ASSERT_TRUE(desk->DoubleClick(video.place.topLeft() + QPoint(40, 6)));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Place(video.id).topLeft() == QPoint(-7, -15); }));
+    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Place(video.id) == video.place; }));
     // The window manager's minimise: the main window goes to the tray, the video window hides.
     ASSERT_TRUE(desk->Xdotool({"windowminimize", QString::number(main.id)}));
     ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable && !desk->Describe(video.id)->viewable; }));
