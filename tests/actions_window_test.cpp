@@ -185,6 +185,27 @@ TEST_F(NoTrayTest, TheVideoWindowsMinimiseCommandMinimisesIt) {
     EXPECT_FALSE(form_->isMinimized()) << "the main window stays";
 }
 
+// One taskbar entry while the main window shows; with it hidden the others get theirs back, so
+// none can be minimised out of reach.
+TEST_F(TrayTest, OnlyTheMainWindowHasATaskbarEntryWhileItShows) {
+    Open();
+    const auto skips = [](QWidget* w) {
+        return platform::HasWindowState(w->windowHandle(), platform::WindowState::SkipTaskbar);
+    };
+    ASSERT_TRUE(PlaylistWindow->isVisible());
+    Settle();
+    EXPECT_FALSE(skips(form_));
+    EXPECT_TRUE(skips(PlaylistWindow));
+    EXPECT_TRUE(skips(EqualizerWindow));
+    Ctrl->Menu->Execute(QStringLiteral("1.15"));
+    Settle();
+    ASSERT_FALSE(form_->isVisible());
+    EXPECT_FALSE(skips(PlaylistWindow)) << "the main window is hidden: the playlist needs its own entry";
+    Ctrl->Menu->Execute(QStringLiteral("1.15"));
+    Settle();
+    EXPECT_TRUE(skips(PlaylistWindow));
+}
+
 TEST_F(TrayTest, TopMostWindowsStayOnTopAfterDeactivation) {
     Open();
     form_->AppOnTop = 1;
