@@ -1,5 +1,6 @@
 #include "platform/tray_icon.h"
 
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 namespace platform {
@@ -19,7 +20,10 @@ bool TrayIcon::Add(const QIcon& icon, const QString& tip, std::function<void(int
     picture_ = icon;
     callback_ = std::move(callback);
     added_ = true;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    const bool there = QSystemTrayIcon::isSystemTrayAvailable();
+    // On X11 a tray that starts later (its manager takes the tray selection) gets the icon: the
+    // window system adds a shown icon to every new tray.
+    if (!there && QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     icon_ = std::make_unique<QSystemTrayIcon>(icon);
     icon_->setToolTip(tip);
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -28,7 +32,7 @@ bool TrayIcon::Add(const QIcon& icon, const QString& tip, std::function<void(int
         else if (reason == QSystemTrayIcon::Context) callback_(kTrayRightButtonDown);
     });
     icon_->show();
-    return true;
+    return there;
 }
 
 void TrayIcon::Remove() {
@@ -43,5 +47,12 @@ void TrayIcon::Modify(const QIcon& icon) {
 }
 
 bool TrayIcon::IsShown() const { return icon_ && icon_->isVisible(); }
+
+bool TrayIcon::InTray() const {
+    if (!added_) return false;
+    if (fixedAnswer) return *fixedAnswer;
+    // The icon has a place on the screen only once a tray holds it.
+    return IsShown() && QSystemTrayIcon::isSystemTrayAvailable() && !icon_->geometry().isEmpty();
+}
 
 }  // namespace platform

@@ -27,12 +27,15 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Adds the icon; false (and no icon) when the desktop has no notification area.
+    // Adds the icon; false when the desktop has no notification area now.
     bool Add(const QIcon& icon, const QString& tip, std::function<void(int mouseMessage)> callback);
     void Remove();
     // Changes the picture of an added icon; the icon to add later takes it too.
     void Modify(const QIcon& icon);
     bool IsShown() const;
+    // Whether a notification area shows the icon now, so a window hidden to it can come back by
+    // it. A tray that came after the icon was added gets it too.
+    bool InTray() const;
     // Whether the program holds the icon (added and not removed since), whether or not the
     // desktop has a notification area to show it in.
     bool IsAdded() const { return added_; }

@@ -1,6 +1,7 @@
 // The screen saver decision, the skin cursor per place, and minimising to and restoring from
 // the tray.
 #include "platform/tray_icon.h"
+#include "platform/window_states.h"
 #include "player/actions/placement.h"
 #include "player/actions/screen_saver.h"
 #include "player/actions/skin_cursor.h"
@@ -184,18 +185,42 @@ TEST_F(NoTrayTest, TheVideoWindowsMinimiseCommandMinimisesIt) {
     EXPECT_FALSE(form_->isMinimized()) << "the main window stays";
 }
 
+// One taskbar entry while the main window shows; with it hidden the others get theirs back, so
+// none can be minimised out of reach.
+TEST_F(TrayTest, OnlyTheMainWindowHasATaskbarEntryWhileItShows) {
+    Open();
+    const auto skips = [](QWidget* w) {
+        return platform::HasWindowState(w->windowHandle(), platform::WindowState::SkipTaskbar);
+    };
+    ASSERT_TRUE(PlaylistWindow->isVisible());
+    Settle();
+    EXPECT_FALSE(skips(form_));
+    EXPECT_TRUE(skips(PlaylistWindow));
+    EXPECT_TRUE(skips(EqualizerWindow));
+    Ctrl->Menu->Execute(QStringLiteral("1.15"));
+    Settle();
+    ASSERT_FALSE(form_->isVisible());
+    EXPECT_FALSE(skips(PlaylistWindow)) << "the main window is hidden: the playlist needs its own entry";
+    Ctrl->Menu->Execute(QStringLiteral("1.15"));
+    Settle();
+    EXPECT_TRUE(skips(PlaylistWindow));
+}
+
 TEST_F(TrayTest, TopMostWindowsStayOnTopAfterDeactivation) {
     Open();
     form_->AppOnTop = 1;
     QEvent deactivate(QEvent::ApplicationDeactivate);
     QCoreApplication::sendEvent(qApp, &deactivate);
-    EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(PlaylistWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const auto above = [](QWidget* w) {
+        return platform::HasWindowState(w->windowHandle(), platform::WindowState::TopMost);
+    };
+    EXPECT_TRUE(above(form_));
+    EXPECT_TRUE(above(PlaylistWindow));
     EXPECT_TRUE(form_->isVisible());
     form_->AppOnTop = 0;
     QCoreApplication::sendEvent(qApp, &deactivate);
     SetWindowsOnTop(false);
-    EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(above(form_));
 }
 
 TEST_F(TrayTest, VideoBoundsFollowTheResizeRules) {

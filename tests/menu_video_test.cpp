@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/window_states.h"
+
 #include "player/commands/video_sizes.h"
 #include "player/display/display.h"
 #include "player/playback/run.h"
@@ -176,10 +178,10 @@ TEST_F(VideoMenuTest, VideoOnTopToggles) {
     const WId native = Form4->winId();
     Ctrl->Menu->Execute(u"2.17"_qs);
     EXPECT_EQ(Stored("VideoOnTop"), 1);
-    EXPECT_TRUE(Form4->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(platform::HasWindowState(Form4->windowHandle(), platform::WindowState::TopMost));
     Ctrl->Menu->Execute(u"2.17"_qs);
     EXPECT_EQ(Stored("VideoOnTop"), 0);
-    EXPECT_FALSE(Form4->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(platform::HasWindowState(Form4->windowHandle(), platform::WindowState::TopMost));
     EXPECT_EQ(Form4->winId(), native);
     EXPECT_TRUE(Form4->isVisible());
 }

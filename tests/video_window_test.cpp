@@ -13,6 +13,7 @@
 
 #include "platform/text_file.h"
 #include "platform/tray_icon.h"
+#include "platform/window_states.h"
 #include "player/app/form1.h"
 #include "player/actions/placement.h"
 #include "player/commands/menu.h"
@@ -201,11 +202,11 @@ TEST_F(VideoWindowTest, FullScreenTakesItsOwnPlaceAboveThePanelsAndNormalSizeGoe
     EXPECT_EQ(Form4->geometry(), QRect(desktop.left() - 7, desktop.top() - 15, desktop.width() + 14, desktop.height() + 20));
     EXPECT_FALSE(Form4->windowState() & Qt::WindowFullScreen) << "the full-screen state would move the frame on";
     ASSERT_TRUE(Form4->windowHandle());
-    EXPECT_TRUE(Form4->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "above the panels";
+    EXPECT_TRUE(platform::HasWindowState(Form4->windowHandle(), platform::WindowState::TopMost)) << "above the panels";
     EXPECT_TRUE(Form4->isVisible());
     Ctrl->Menu->Execute(u"2.3"_qs);
     EXPECT_EQ(Form4->geometry(), QRect(120, 80, 214, 120));
-    EXPECT_FALSE(Form4->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(platform::HasWindowState(Form4->windowHandle(), platform::WindowState::TopMost));
 }
 
 // A stop hotkey inside the video window frees the window whose key handler is running.
@@ -250,9 +251,9 @@ TEST(VideoTaskbar, QuitGivesThePanelsBack) {
     video_taskbar::HideTaskbar(&window, true);
     ASSERT_EQ(video_taskbar::Holder(), &window);
     // Kept above the panels, the window stays where the screen mode put it.
-    EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(platform::HasWindowState(window.windowHandle(), platform::WindowState::TopMost));
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QApplication::exec();
     EXPECT_EQ(video_taskbar::Holder(), nullptr);
-    EXPECT_FALSE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(platform::HasWindowState(window.windowHandle(), platform::WindowState::TopMost));
 }

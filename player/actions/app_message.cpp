@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/tray_icon.h"
-
 #include "player/actions/hit_test.h"
 #include "player/actions/placement.h"
 #include "player/actions/screen_saver.h"
@@ -102,11 +100,12 @@ void Release(int number, bool right, const QPoint& at) {
 void MinimiseToTray() {
     TForm4* video = Form4;
     const bool videoShows = video && video->isVisible();
-    if (videoShows && Form1 && Form1->isVisible() && platform::TrayAvailable()) {
+    if (videoShows && Form1 && Form1->isVisible() && TrayHolds(Form1)) {
         AnimateToTray(true, Form1);
         // The video window hidden beside the main window keeps its tray icon.
         video->RemoveIconOnHide = false;
         video->hide();
+        TakeToolStyle(video);
         return;
     }
     if (Form1 && Form1->isVisible()) AnimateToTray(true, Form1);
@@ -137,8 +136,13 @@ bool WindowEvent(QObject* watched, QEvent* event) {
         PlaylistActivate();
         return false;
     }
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && widget && widget->isWindow() &&
+        !CaptionOf(widget).isEmpty()) {
+        TaskbarEntryFollows(widget);
+        return false;
+    }
     if (event->type() != QEvent::WindowStateChange || !widget || CaptionOf(widget).isEmpty()) return false;
-    if (!platform::TrayAvailable()) {
+    if (!TrayHolds(Form1)) {
         FollowMinimise(widget, *static_cast<QWindowStateChangeEvent*>(event));
         return false;
     }

@@ -1,9 +1,12 @@
 #include "player/actions/placement.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/tray_icon.h"
+#include "platform/window_states.h"
 
 #include "player/actions/region_actions.h"
 #include "player/actions/skin_forms.h"
@@ -13,11 +16,21 @@
 
 namespace {
 
+// On the native window in place: new widget or window flags would make a new native window.
 void SetOnTop(QWidget* window, bool on) {
-    if (!window || !window->isVisible() || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing a window's flags hides it; it comes back where it was.
-    window->show();
+    if (window && window->isVisible())
+        platform::SetWindowState(window->windowHandle(), platform::WindowState::TopMost, on);
+}
+
+// The video window that took the tool-window style at a minimise: it stays off the taskbar.
+QPointer<QWidget> toolStyled;
+
+// The player has one taskbar entry, the main window's. The other windows join the taskbar only
+// while the main window is hidden, so none becomes unreachable once minimised.
+void KeepOffTaskbar(QWidget* window) {
+    if (!window || window == Form1.data() || !window->windowHandle()) return;
+    const bool skip = (Form1 && Form1->isVisible()) || (window == toolStyled && window == Form4.data());
+    platform::SetWindowState(window->windowHandle(), platform::WindowState::SkipTaskbar, skip);
 }
 
 void HideIfVisible(QWidget* window) {
@@ -61,7 +74,8 @@ void SetWindowsOnTop(bool topMost) {
 void AnimateToTray(bool hide, QWidget* window) {
     if (!window) return;
     const bool isMain = window == Form1.data();
-    if (hide && !platform::TrayAvailable()) {
+    // A tray without the player's icon could not bring the windows back.
+    if (hide && !TrayHolds(window)) {
         MinimiseInstead(window, isMain);
         return;
     }
@@ -87,6 +101,31 @@ void AnimateToTray(bool hide, QWidget* window) {
 }
 
 bool OwnStateChange() { return ownStateChange; }
+
+bool TrayHolds(const QWidget* window) {
+    if (window && window == Form4.data()) return Form4->TrayIcon().InTray();
+    return Form1 && Form1->TrayIcon().InTray();
+}
+
+void TaskbarEntryFollows(QWidget* window) {
+    if (window != Form1.data()) {
+        KeepOffTaskbar(window);
+        return;
+    }
+    // After the main window's own change, and after a hide to the tray has hidden the others.
+    QTimer::singleShot(0, window, [] {
+        for (QWidget* other : {static_cast<QWidget*>(PlaylistWindow), static_cast<QWidget*>(EqualizerWindow),
+                               static_cast<QWidget*>(Form5), static_cast<QWidget*>(Form4)})
+            if (other && other->isVisible()) KeepOffTaskbar(other);
+    });
+}
+
+void TakeToolStyle(QWidget* video) {
+    if (!video || !video->windowHandle()) return;
+    toolStyled = video;
+    KeepOffTaskbar(video);
+    platform::SetWindowState(video->windowHandle(), platform::WindowState::TopMost, true);
+}
 
 void SetVideoBounds(int left, int top, int width, int height) {
     TForm4* video = Form4;

@@ -9,6 +9,15 @@ class QWidget;
 void AnimateToTray(bool hide, QWidget* window);
 // True while AnimateToTray changes the windows' state itself.
 bool OwnStateChange();
+// Whether the tray shows the icon that brings `window` back (the video window's own, else the
+// main window's).
+bool TrayHolds(const QWidget* window);
+// Puts a skinned window that is about to show (or the others, for the main window) on or off the
+// taskbar: only the main window has an entry while it is shown.
+void TaskbarEntryFollows(QWidget* window);
+// The video window hidden at a minimise: a tool window that stays off the taskbar and, shown
+// again, above the other windows.
+void TakeToolStyle(QWidget* video);
 // The main, playlist, equaliser and browser windows that are visible stay above other windows
 // (topMost) or stop doing so; the video window keeps its own setting.
 void SetWindowsOnTop(bool topMost);

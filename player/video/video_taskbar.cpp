@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/window_above.h"
+#include "platform/window_states.h"
 
 namespace video_taskbar {
 namespace {
@@ -26,11 +26,13 @@ void RestoreAtQuit() {
 // Window managers give a window in the full-screen state the monitor's rectangle, which would
 // put the skin frame on the screen and cut the picture; the screen modes place the window
 // themselves (the frame may lie off the screen). Kept above the other windows instead, the
-// panels included, it keeps the place it was given. The state goes on the native window as it
-// stands: a new window would be made without the video sink's child in it.
+// panels included, it keeps the place it was given. The state goes on the native window only:
+// a widget's new flags would hide and show it again, and a changed flag of the native window
+// made a new one at its next show, without the video sink's child.
 void KeepAbove(QWidget* window, bool on) {
-    if (!window->windowHandle()) return;
-    platform::KeepWindowAbove(window, on || onTop == window);
+    QWindow* native = window->windowHandle();
+    if (!native) return;
+    platform::SetWindowState(native, platform::WindowState::TopMost, on || onTop == window);
     if (on) window->raise();
 }
 

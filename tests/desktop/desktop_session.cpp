@@ -308,11 +308,12 @@ std::vector<Window> Desktop::PlayerWindowsWhere(bool unmanaged) const {
     const unsigned long pid = static_cast<unsigned long>(PlayerPid());
     if (!pid) return windows;
     XSync(x, False);
+    const std::vector<unsigned long> icons = TrayIconsOfPlayer();
     Walk(x, DefaultRootWindow(x), [&](unsigned long id) {
         const std::vector<unsigned long> owner = Property(x, id, "_NET_WM_PID", XA_CARDINAL);
         if (owner.empty() || owner[0] != pid) return;
-        // The tray icon lives inside the tray, not on the desktop.
-        if (id == TrayIconOfPlayer()) return;
+        // The tray icons live inside the tray, not on the desktop.
+        if (std::find(icons.begin(), icons.end(), id) != icons.end()) return;
         if (const std::optional<Window> w = Describe(id);
             w && w->unmanaged == unmanaged && w->place.width() > 8 && w->place.height() > 8)
             windows.push_back(*w);
@@ -392,24 +393,31 @@ unsigned long Desktop::TrayWindow() const {
 }
 
 unsigned long Desktop::TrayIconOfPlayer() const {
-    const unsigned long tray = TrayWindow();
-    const unsigned long pid = static_cast<unsigned long>(PlayerPid());
-    if (!tray || !pid) return 0;
-    Display* x = X(x_);
-    unsigned long found = 0;
-    Walk(x, tray, [&](unsigned long id) {
-        const std::vector<unsigned long> owner = Property(x, id, "_NET_WM_PID", XA_CARDINAL);
-        if (!found && !owner.empty() && owner[0] == pid) found = id;
-    });
-    return found;
+    const std::vector<unsigned long> icons = TrayIconsOfPlayer();
+    return icons.empty() ? 0 : icons.front();
 }
 
-bool Desktop::HasSkipTaskbar(unsigned long id) const {
+bool Desktop::HasSkipTaskbar(unsigned long id) const { return HasState(id, "_NET_WM_STATE_SKIP_TASKBAR"); }
+
+bool Desktop::HasState(unsigned long id, const char* state) const {
     Display* x = X(x_);
-    const Atom skip = XInternAtom(x, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    const Atom wanted = XInternAtom(x, state, False);
     for (unsigned long atom : Property(x, id, "_NET_WM_STATE", XA_ATOM))
-        if (atom == skip) return true;
+        if (atom == wanted) return true;
     return false;
+}
+
+std::vector<unsigned long> Desktop::TrayIconsOfPlayer() const {
+    std::vector<unsigned long> icons;
+    const unsigned long tray = TrayWindow();
+    const unsigned long pid = static_cast<unsigned long>(PlayerPid());
+    if (!tray || !pid) return icons;
+    Display* x = X(x_);
+    Walk(x, tray, [&](unsigned long id) {
+        const std::vector<unsigned long> owner = Property(x, id, "_NET_WM_PID", XA_CARDINAL);
+        if (!owner.empty() && owner[0] == pid) icons.push_back(id);
+    });
+    return icons;
 }
 
 bool Desktop::WaitFor(const std::function<bool()>& condition, int ms) {

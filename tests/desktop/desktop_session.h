@@ -82,6 +82,12 @@ public:
     // The player's icon inside the tray, or 0.
     unsigned long TrayIconOfPlayer() const;
     bool HasSkipTaskbar(unsigned long id) const;
+    // Whether the window's _NET_WM_STATE holds `state` ("_NET_WM_STATE_ABOVE").
+    bool HasState(unsigned long id, const char* state) const;
+    // The player's icons inside the tray.
+    std::vector<unsigned long> TrayIconsOfPlayer() const;
+    // Starts the tray host now, on a desktop that came up without one.
+    bool AddTray() { return StartTray(); }
 
     // Polls `condition` every 20 ms until it holds or `ms` pass.
     static bool WaitFor(const std::function<bool()>& condition, int ms = 8000);

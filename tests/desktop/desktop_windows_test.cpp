@@ -242,16 +242,6 @@ protected:
         return true;
     }
 
-    // The window manager's "above" state on the window, as xprop reads it.
-    bool KeptAbove(unsigned long id) const {
-        QProcess xprop;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", desk->DisplayName());
-        xprop.setProcessEnvironment(env);
-        xprop.start("xprop", {"-id", QString::number(id), "_NET_WM_STATE"});
-        return xprop.waitForFinished(10000) && xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
-    }
-
     // Menu 2 at the picture's middle, then a click on the item at `row`. A click, not keys: keys
     // typed before the menu has taken the keyboard would reach the video window.
     void VideoMenu(const Window& video, int row) {
@@ -283,14 +273,14 @@ TEST_P(DesktopPicture, KeptOnTopAndScaledTheClipFillsItsPicture) {
     // On top from the start: the state on the window the sink draws into, the picture in it.
     const std::optional<Window> video = Video(VideoSize() + QSize(14, 20));
     ASSERT_TRUE(video) << Text(desk->VideoWindow().value_or(Window{}).place);
-    EXPECT_TRUE(Desktop::WaitFor([&] { return KeptAbove(video->id); }));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return desk->HasState(video->id, "_NET_WM_STATE_ABOVE"); }));
     EXPECT_TRUE(Desktop::WaitFor([&] { return PictureFills(video->place); })) << "the picture shows";
     Shot(engine + "-video-on-top");
 
     // Menu 2's "视频总在最前" off and on again: the same window, the picture still in it.
     for (const bool above : {false, true}) {
         VideoMenu(*video, OnTopRow());
-        EXPECT_TRUE(Desktop::WaitFor([&] { return KeptAbove(video->id) == above; })) << above;
+        EXPECT_TRUE(Desktop::WaitFor([&] { return desk->HasState(video->id, "_NET_WM_STATE_ABOVE") == above; })) << above;
         EXPECT_EQ(desk->VideoWindow().value_or(Window{}).id, video->id) << "the native window stays";
         EXPECT_TRUE(Desktop::WaitFor([&] { return PictureFills(Place(video->id)); })) << "the picture stays, above: " << above;
     }
@@ -311,5 +301,90 @@ TEST_P(DesktopPicture, KeptOnTopAndScaledTheClipFillsItsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, DesktopPicture, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "FrameGrabbing" : "GStreamer"; });
+
+// One taskbar entry, the tray, and the stacking changed on the windows in place.
+class DesktopEntries : public DesktopVideo, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopEntries, OnlyTheMainWindowIsOnTheTaskbarAndOnTopKeepsEveryWindow) {
+    const bool openbox = GetParam();
+    Up({.windowManager = openbox, .tray = true});
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    const Window main = *desk->MainWindow();
+    const std::vector<Window> glued = desk->GluedWindows();
+    ASSERT_FALSE(glued.empty());
+    const auto oneEntry = [&] {
+        return !desk->HasSkipTaskbar(main.id) &&
+               std::all_of(glued.begin(), glued.end(), [&](const Window& w) { return desk->HasSkipTaskbar(w.id); });
+    };
+    EXPECT_TRUE(Desktop::WaitFor(oneEntry)) << "the playlist, equaliser and browser stay off the taskbar";
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconOfPlayer() != 0; }));
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Shown(*desk, main.id); }));
+    EXPECT_TRUE(Desktop::WaitFor(oneEntry)) << "and stay off it when they come back from the tray";
+    if (!openbox) return;
+
+    // "Always on top" (Ctrl+T in the main window) changes the windows themselves: the same
+    // windows stay on the screen, above the others.
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + QPoint(100, 7)));
+    ASSERT_TRUE(desk->Key("ctrl+t"));
+    const auto above = [&](bool on) {
+        if (!Shown(*desk, main.id) || desk->HasState(main.id, "_NET_WM_STATE_ABOVE") != on) return false;
+        return std::all_of(glued.begin(), glued.end(), [&](const Window& w) {
+            return Shown(*desk, w.id) && desk->HasState(w.id, "_NET_WM_STATE_ABOVE") == on;
+        });
+    };
+    EXPECT_TRUE(Desktop::WaitFor([&] { return above(true); })) << "on top, and no window made anew";
+    // Nor when they come back from the tray.
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return above(true); })) << "the same windows come back on top";
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + QPoint(100, 7)));
+    ASSERT_TRUE(desk->Key("ctrl+t"));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return above(false); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DesktopEntries, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
+
+TEST_F(DesktopEntries, ATrayStartedAfterThePlayerGetsItsIconAndTakesTheWindows) {
+    Up({.windowManager = true});
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    const Window main = *desk->MainWindow();
+    ASSERT_TRUE(desk->AddTray()) << desk->Error().toStdString();
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconOfPlayer() != 0; })) << "the new tray holds the icon";
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    EXPECT_FALSE(desk->Describe(main.id)->iconic) << "hidden to the tray, not minimised";
+    ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Shown(*desk, main.id); })) << "its icon brings it back";
+}
+
+TEST_F(DesktopEntries, MinimisedWithTheVideoShowingTheVideoWindowComesBackAsAToolWindowAbove) {
+    Up({.windowManager = true, .tray = true});
+    const Window video = PlayVideo();
+    ASSERT_NE(video.id, 0u);
+    const Window main = *desk->MainWindow();
+    EXPECT_TRUE(Desktop::WaitFor([&] { return desk->HasSkipTaskbar(video.id); })) << "off the taskbar";
+    EXPECT_FALSE(desk->HasState(video.id, "_NET_WM_STATE_ABOVE"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconsOfPlayer().size() == 2; })) << "main and video icons";
+    // Full screen and back first: keeping the panels below changes the stacking too.
+    ASSERT_TRUE(desk->DoubleClick(video.place.topLeft() + QPoint(40, 6)));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Place(video.id).topLeft() == QPoint(-7, -15); }));
+    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Place(video.id) == video.place; }));
+    // The window manager's minimise: the main window goes to the tray, the video window hides.
+    ASSERT_TRUE(desk->Xdotool({"windowminimize", QString::number(main.id)}));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable && !desk->Describe(video.id)->viewable; }));
+    for (unsigned long icon : desk->TrayIconsOfPlayer()) ASSERT_TRUE(desk->Click(desk->Describe(icon)->place.center()));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Shown(*desk, video.id) && Shown(*desk, main.id); }))
+        << "the same video window, back by its icon";
+    EXPECT_TRUE(Desktop::WaitFor([&] {
+        return desk->HasSkipTaskbar(video.id) && desk->HasState(video.id, "_NET_WM_STATE_ABOVE");
+    })) << "a tool window kept above the others";
+    EXPECT_FALSE(desk->HasState(main.id, "_NET_WM_STATE_ABOVE"));
+}
 
 }  // namespace
