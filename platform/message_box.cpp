@@ -24,7 +24,19 @@ static QMessageBox::Icon ToQt(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+static MessageTextCheck& TextCheck() {
+    static MessageTextCheck check;
+    return check;
+}
+
+void SetMessageTextCheck(MessageTextCheck check) { TextCheck() = std::move(check); }
+
+void CheckMessageText(const QString& text, const QString& caption) {
+    if (TextCheck()) TextCheck()(text, caption);
+}
+
 void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) {
+    CheckMessageText(text, caption);
     if (Recorder()) {
         Recorder()(text, caption, icon);
         return;
@@ -48,6 +60,7 @@ static QuestionAnswerer& Answerer() {
 void SetQuestionAnswerer(QuestionAnswerer answerer) { Answerer() = std::move(answerer); }
 
 bool AskOkCancel(const QString& text, const QString& caption, MessageIcon icon) {
+    CheckMessageText(text, caption);
     if (Answerer()) return Answerer()(text, caption, icon);
     if (std::getenv("VELMORA_MESSAGES_TO_STDERR")) {
         std::fprintf(stderr, "[%s] %s [Cancel]\n", qPrintable(caption), qPrintable(text));

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -96,10 +97,24 @@ TEST_F(SettingsFrameTest, AFailedFillIsShownAndLaterChangesAreStillStored) {
     EXPECT_EQ(form.Loading, 0) << "the flag is cleared however the fill ended";
     const auto* box = form.findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr) << "the failure is shown";
-    EXPECT_TRUE(box->text().contains(QStringLiteral("列表收藏夹")));
+    EXPECT_EQ(box->text().remove(QChar(0x200B)), "页面[列表收藏夹]出错：无法读取" + dir_.file("Favor/Favor.ini"));
     form.SelectPage(10);
     Widget<QCheckBox>(form, "CheckBox34")->click();
     EXPECT_EQ(Ctrl->ReadString("AutoStartPlay", ""), "1");
+}
+
+TEST_F(SettingsFrameTest, AFillFailureWithALongPathWrapsInsideTheScreen) {
+    QString folder = dir_.path();
+    for (int i = 0; i < 12; ++i) folder += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+    QDir().mkpath(folder + "/Favor/Favor.ini");
+    Ctrl->InstallFolder = folder + "/";
+    TForm8 form;
+    form.SelectPage(14);
+    auto* box = form.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().remove(QChar(0x200B)), "页面[列表收藏夹]出错：无法读取" + folder + "/Favor/Favor.ini");
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_LE(box->sizeHint().width(), screen) << "the path wraps instead of running off the screen";
 }
 
 TEST_F(SettingsFrameTest, ShowingReloadsTheSelectedPageFromTheStore) {
