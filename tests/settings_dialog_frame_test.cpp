@@ -12,12 +12,14 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
 #include "dialogs/dialog_targets.h"
 #include "dialogs/settings_dialog.h"
+#include "platform/qt_translation.h"
 #include "player/core/ctrl.h"
 #include "player/playback/run.h"
 #include "tests/settings_dialog_support.h"
@@ -101,6 +103,19 @@ TEST_F(SettingsFrameTest, AFailedFillIsShownAndLaterChangesAreStillStored) {
     form.SelectPage(10);
     Widget<QCheckBox>(form, "CheckBox34")->click();
     EXPECT_EQ(Ctrl->ReadString("AutoStartPlay", ""), "1");
+}
+
+TEST_F(SettingsFrameTest, TheVideoPagesChoicesShowTheirWholeText) {
+    platform::UseInterfaceFont();
+    TForm8 form;
+    form.SelectPage(3);
+    form.show();
+    for (const char* name : {"RadioButton5", "RadioButton6"}) {
+        auto* choice = Widget<QRadioButton>(form, name);
+        const QWidget* page = choice->parentWidget()->parentWidget();
+        EXPECT_LE(choice->sizeHint().width(), choice->width()) << name << " loses its closing parenthesis";
+        EXPECT_LE(choice->mapTo(page, QPoint(choice->width(), 0)).x(), page->width()) << name;
+    }
 }
 
 TEST_F(SettingsFrameTest, AFillFailureWithALongPathWrapsInsideTheScreen) {
