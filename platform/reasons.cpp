@@ -1,6 +1,7 @@
 #include "platform/reasons.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtGlobal>
 #include <cerrno>
@@ -39,15 +40,21 @@ QString FileReason(const QFileDevice& file) {
     const int err = errno;
     qWarning("velmora: %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
     switch (file.error()) {
-        case QFileDevice::NoError: return QStringLiteral("未知错误");
-        case QFileDevice::OpenError:
-            return err ? ErrnoReason(err) : QStringLiteral("无法打开");
-        case QFileDevice::PermissionsError: return QStringLiteral("没有权限");
         case QFileDevice::ReadError: return QStringLiteral("读取出错");
         case QFileDevice::WriteError:
         case QFileDevice::ResizeError: return err == ENOSPC ? ErrnoReason(err) : QStringLiteral("写入出错");
-        default: return err ? ErrnoReason(err) : QStringLiteral("未知错误");
+        default: break;
     }
+    // Qt refuses some opens (a folder) before the system is asked, leaving an older errno
+    // behind: the name itself says why first.
+    const QFileInfo info(file.fileName());
+    const QFileInfo folder(info.absolutePath());
+    if (info.isDir()) return QStringLiteral("这是一个文件夹");
+    if (!folder.isDir()) return QStringLiteral("文件或文件夹不存在");
+    if (info.exists() && (!info.isReadable() || !info.isWritable())) return QStringLiteral("没有权限");
+    if (!info.exists() && !folder.isWritable()) return QStringLiteral("没有权限");
+    if (file.error() == QFileDevice::PermissionsError) return QStringLiteral("没有权限");
+    return err ? ErrnoReason(err) : QStringLiteral("无法打开");
 }
 
 static QString WithReason(const QString& head, const QString& reason) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/ini_file.h"
+#include "platform/reasons.h"
 #include "platform/text_file.h"
 #include "tests/fifo_watchdog.h"
 #include "tests/file_size_limit.h"
@@ -486,6 +487,22 @@ TEST(TextRead, FifoIsRefusedWithoutWaiting) {
     EXPECT_FALSE(readLines);
     EXPECT_EQ(Std(error), Std("无法读取" + dir.file("setup.ini") + "：这是一个管道，不是普通文件"));
     EXPECT_EQ(linesError, error);
+}
+
+// Qt's English file errors reach the user as a few Chinese reasons.
+TEST(TextRead, AFileThatCannotBeOpenedSaysWhyInChinese) {
+    TempFolder dir;
+    QDir(dir.path()).mkdir("list");
+    QFile folder(dir.file("list"));
+    errno = EEXIST;  // an older failure's number, which Qt leaves behind for a folder
+    EXPECT_FALSE(folder.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::FileReason(folder), "这是一个文件夹");
+    QFile nowhere(dir.file("no/such/list"));
+    EXPECT_FALSE(nowhere.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::FileReason(nowhere), "文件或文件夹不存在");
+    QFile missing(dir.file("missing"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::FileReason(missing), "文件或文件夹不存在");
 }
 
 TEST(TextRead, DevicesAndLinksToThemAreRefused) {
