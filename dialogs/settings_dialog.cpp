@@ -149,11 +149,7 @@ void TForm8::ShowFillFailure(const QString& caption, const QString& error) {
     // Not modal: the dialog stays usable and a test or a script is never held up by the box.
     const QString text = QStringLiteral("页面[%1]出错：%2").arg(caption, error);
     platform::CheckMessageText(text, QStringLiteral("信息提示"));
-    // A path has no spaces to wrap at, and a long one pushed the box off the screen: it may break
-    // after each separator (a zero-width space, invisible and not copied as a character one sees).
-    QString wrappable = text;
-    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("信息提示"), wrappable, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("信息提示"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -99,7 +99,7 @@ TEST_F(SettingsFrameTest, AFailedFillIsShownAndLaterChangesAreStillStored) {
     EXPECT_EQ(form.Loading, 0) << "the flag is cleared however the fill ended";
     const auto* box = form.findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr) << "the failure is shown";
-    EXPECT_EQ(box->text().remove(QChar(0x200B)), "页面[列表收藏夹]出错：无法读取" + dir_.file("Favor/Favor.ini"));
+    EXPECT_EQ(box->text(), "页面[列表收藏夹]出错：无法读取" + dir_.file("Favor/Favor.ini"));
     form.SelectPage(10);
     Widget<QCheckBox>(form, "CheckBox34")->click();
     EXPECT_EQ(Ctrl->ReadString("AutoStartPlay", ""), "1");
@@ -120,16 +120,22 @@ TEST_F(SettingsFrameTest, TheVideoPagesChoicesShowTheirWholeText) {
 
 TEST_F(SettingsFrameTest, AFillFailureWithALongPathWrapsInsideTheScreen) {
     QString folder = dir_.path();
-    for (int i = 0; i < 12; ++i) folder += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+    for (int i = 0; i < 12; ++i) folder += QStringLiteral("/aratherlongfoldernamewithnobreak%1").arg(i);
     QDir().mkpath(folder + "/Favor/Favor.ini");
     Ctrl->InstallFolder = folder + "/";
     TForm8 form;
     form.SelectPage(14);
     auto* box = form.findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().remove(QChar(0x200B)), "页面[列表收藏夹]出错：无法读取" + folder + "/Favor/Favor.ini");
+    EXPECT_EQ(box->text(), "页面[列表收藏夹]出错：无法读取" + folder + "/Favor/Favor.ini");
     const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
-    EXPECT_LE(box->sizeHint().width(), screen) << "the path wraps instead of running off the screen";
+    EXPECT_LE(box->width(), screen);
+    // Qt caps the box at the screen: the path must break (after its separators) inside it.
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap,
+                                                            label->text());
+    EXPECT_LE(needed.width(), label->width()) << "the path wraps inside the box";
 }
 
 TEST_F(SettingsFrameTest, ShowingReloadsTheSelectedPageFromTheStore) {
