@@ -248,6 +248,7 @@ QString ChooseAssociationIcon() {
     if (g_iconChooser) return g_iconChooser();
     QFileDialog dialog(nullptr);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(QStringLiteral("*.ico;*.exe (*.ico *.exe)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();

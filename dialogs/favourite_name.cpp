@@ -14,6 +14,7 @@
 namespace {
 
 bool AskYesNo(const QString& text, const QString& caption) {
+    platform::CheckMessageText(text, caption);
     return QMessageBox::question(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/reasons.h"
 #include "dialogs/favourite_store.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ bool LoadNames(const QString& favorFolder, QStringList* names, QString* error) {
 
 bool MakeFolder(const QString& favorFolder, QString* error) {
     if (QDir().mkpath(favorFolder)) return true;
-    return Fail(error, QStringLiteral("Cannot create ") + favorFolder);
+    return Fail(error, platform::CannotCreate(favorFolder));
 }
 
 void RemoveOthers(QStringList* names, int keep, const QString& name) {
@@ -54,7 +55,7 @@ FavouriteNameProblem CheckFavouriteName(const QString& name) {
 QString FavouriteFile(const QString& favorFolder, const QString& name) { return favorFolder + name + QStringLiteral(".kpl"); }
 
 bool AddFavourite(const QString& favorFolder, const QString& name, const QStringList& entries, QString* error) {
-    if (CheckFavouriteName(name) != FavouriteNameProblem::None) return Fail(error, QStringLiteral("Invalid name: ") + name);
+    if (CheckFavouriteName(name) != FavouriteNameProblem::None) return Fail(error, QStringLiteral("无效的名称：") + name);
     QStringList names;
     if (!LoadNames(favorFolder, &names, error)) return false;
     if (!MakeFolder(favorFolder, error)) return false;
@@ -67,7 +68,7 @@ bool AddFavourite(const QString& favorFolder, const QString& name, const QString
 bool RenameFavourite(const QString& favorFolder, const QString& oldName, const QString& newName, QString* error) {
     // The old name comes from Favor.ini, which anyone may have edited: it must not reach outside.
     for (const QString& name : {oldName, newName})
-        if (CheckFavouriteName(name) != FavouriteNameProblem::None) return Fail(error, QStringLiteral("Invalid name: ") + name);
+        if (CheckFavouriteName(name) != FavouriteNameProblem::None) return Fail(error, QStringLiteral("无效的名称：") + name);
     QStringList names;
     if (!LoadNames(favorFolder, &names, error)) return false;
     if (!MakeFolder(favorFolder, error)) return false;
@@ -80,7 +81,7 @@ bool RenameFavourite(const QString& favorFolder, const QString& oldName, const Q
     } else if (QFileInfo::exists(to)) {
         std::filesystem::remove(NativePath(to), code);
     }
-    if (code) return Fail(error, QStringLiteral("Cannot rename ") + from + QStringLiteral(": ") + QString::fromStdString(code.message()));
+    if (code) return Fail(error, platform::CannotRename(from, platform::ErrnoReason(code.value())));
     int at = int(names.indexOf(oldName));
     if (at < 0) {
         names.append(newName);

@@ -1,3 +1,4 @@
+#include "platform/reasons.h"
 #include "dialogs/id3v1_tag.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ QString FieldText(const QByteArray& block, int at, int length) {
     return text.mid(start, end - start);
 }
 
-QString Reason(const QFile& file) { return file.fileName() + QStringLiteral(": ") + file.errorString(); }
+QString Reason(const QFile& file) { return file.fileName() + QStringLiteral("：") + platform::FileReason(file); }
 
 // The mode bits only: Qt's "user" flags say what this process may do (root may write anything),
 // and setting them back would set the owner's bits.
@@ -129,14 +130,14 @@ TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
 }
 
 bool WriteId3v1File(const QString& path, const Id3v1Tag& tag, bool appendWhenMissing, QString* error) {
-    if (!QFile::exists(path)) return Fail(error, path + QStringLiteral(": no such file"));
+    if (!QFile::exists(path)) return Fail(error, path + QStringLiteral("：文件不存在"));
     const WritableForScope writable(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) return Fail(error, Reason(file));
     const qint64 size = file.size();
     bool hasTag = false;
     if (size >= kId3v1Size && file.seek(size - kId3v1Size)) hasTag = file.read(3) == "TAG";
-    if (!hasTag && !appendWhenMissing) return Fail(error, path + QStringLiteral(": the file has no tag"));
+    if (!hasTag && !appendWhenMissing) return Fail(error, path + QStringLiteral("：文件没有标签"));
     const qint64 at = hasTag ? size - kId3v1Size : size;
     const QByteArray block = BuildId3v1(tag);
     const bool written = file.seek(at) && file.write(block) == block.size() && file.flush();

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/media_faces.h"
+#include "platform/message_box.h"
 #include "player/core/ctrl.h"
 #include "ui_settings_dialog.h"
 
@@ -146,8 +147,9 @@ bool TForm8::FillPage(const QString& caption, QString* error) {
 
 void TForm8::ShowFillFailure(const QString& caption, const QString& error) {
     // Not modal: the dialog stays usable and a test or a script is never held up by the box.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("信息提示"),
-                                QStringLiteral("页面[%1]出错：%2").arg(caption, error), QMessageBox::Ok, this);
+    const QString text = QStringLiteral("页面[%1]出错：%2").arg(caption, error);
+    platform::CheckMessageText(text, QStringLiteral("信息提示"));
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("信息提示"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

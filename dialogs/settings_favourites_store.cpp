@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/reasons.h"
 #include "dialogs/settings_favourites.h"
 #include "platform/text_file.h"
 
@@ -22,7 +23,7 @@ bool ReadFavouriteNames(const QString& favorFolder, QStringList* names, QString*
     if (!QFileInfo(list).exists()) return true;
     QStringList lines;
     if (!QFileInfo(list).isFile() || !platform::ReadTextLines(list, &lines, error)) {
-        if (error && error->isEmpty()) *error = QStringLiteral("Cannot read %1").arg(list);
+        if (error && error->isEmpty()) *error = platform::CannotRead(list);
         return false;
     }
     for (const QString& line : lines)

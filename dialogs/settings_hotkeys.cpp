@@ -1,6 +1,7 @@
 // The hotkey page: every command of Plugins/MenuPlus.ini with its hotkey and windows; a click on
 // a row opens the hotkey editor on it.
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "dialogs/hotkey_editor.h"
@@ -23,8 +24,15 @@ bool TForm8::LoadHotkeyList(QString* error) {
         return false;
     QTreeWidget* list = ui_->ListView1;
     list->clear();
-    for (const dialogs::THotkeyRow& row : dialogs::HotkeyRows(lines))
-        new QTreeWidgetItem(list, {row.Id, row.Action, row.Hotkey, row.Flags});
+    // The Song face's arrows stand twice as tall as its line and ran into the rows around them:
+    // a key name with an arrow is drawn in the interface's sans face, whose arrows fit the line.
+    QFont arrows(QStringLiteral("MS Sans Serif"));
+    arrows.setPointSize(list->font().pointSize());
+    static const QRegularExpression arrow(QStringLiteral("[←↑→↓]"));
+    for (const dialogs::THotkeyRow& row : dialogs::HotkeyRows(lines)) {
+        auto* item = new QTreeWidgetItem(list, {row.Id, row.Action, row.Hotkey, row.Flags});
+        if (row.Hotkey.contains(arrow)) item->setFont(kHotkeyKeys, arrows);
+    }
     return true;
 }
 

@@ -316,7 +316,8 @@ void TForm8::Button8Click() {
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const QString file = AskPicture ? AskPicture(folder)
                                     : QFileDialog::getOpenFileName(this, QString(), folder,
-                                                                   QStringLiteral("*.jpg;*.jpeg;*.bmp (*.jpg *.jpeg *.bmp)"));
+                                                                   QStringLiteral("*.jpg;*.jpeg;*.bmp (*.jpg *.jpeg *.bmp)"),
+                                                                   nullptr, QFileDialog::HideNameFilterDetails);
     if (file.isEmpty()) return;
     ui_->LrcBackgroundImage->setText(file);
     Ctrl->WriteString(QStringLiteral("LrcBackgroundImage"), file);

@@ -1,4 +1,5 @@
 #include "platform/desktop_associations.h"
+#include "platform/reasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ bool ReadAll(const QString& path, QByteArray* bytes, QString* error) {
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        *error = CannotRead(path, FileReason(file));
         return false;
     }
     *bytes = file.readAll();
@@ -46,13 +47,13 @@ bool WriteAll(const QString& path, const QByteArray& bytes, QString* error) {
     // Nothing left in it: a file the player created goes again.
     if (bytes.isEmpty() && QFileInfo(path).isFile()) {
         if (QFile::remove(path)) return true;
-        *error = QStringLiteral("Cannot delete %1").arg(path);
+        *error = CannotDelete(path);
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    *error = CannotWrite(path, FileReason(file));
     return false;
 }
 
@@ -272,7 +273,7 @@ QStringList MimeTypesOf(const QStringList& extensions, const QStringList& protoc
 bool DesktopAssociations::SaveEntry(const Entry& entry) {
     if (entry.extensions.isEmpty() && entry.protocols.isEmpty()) {
         if (QFile::exists(entryFile_) && !QFile::remove(entryFile_))
-            return Fail(QStringLiteral("Cannot delete %1").arg(entryFile_));
+            return Fail(CannotDelete(entryFile_));
         return true;
     }
     // The types and the icon the entry names come first, so the desktop never sees it without them.
@@ -341,7 +342,7 @@ bool TakeOutOf(const QString& file, const QStringList& mimeTypes, QString* error
 bool DesktopAssociations::Associate(const QString& item, bool protocol, const QString& program) {
     lastError_.clear();
     Entry entry;
-    if (!LoadEntry(&entry)) return Fail(QStringLiteral("Cannot read %1").arg(entryFile_));
+    if (!LoadEntry(&entry)) return Fail(CannotRead(entryFile_));
     QStringList& list = protocol ? entry.protocols : entry.extensions;
     const QString name = item.toLower();
     if (!list.contains(name)) list.append(name);
@@ -357,7 +358,7 @@ bool DesktopAssociations::Associate(const QString& item, bool protocol, const QS
 bool DesktopAssociations::Unassociate(const QString& item, bool protocol) {
     lastError_.clear();
     Entry entry;
-    if (!LoadEntry(&entry)) return Fail(QStringLiteral("Cannot read %1").arg(entryFile_));
+    if (!LoadEntry(&entry)) return Fail(CannotRead(entryFile_));
     QStringList& list = protocol ? entry.protocols : entry.extensions;
     const QString name = item.toLower();
     if (!list.removeAll(name)) return true;
@@ -393,7 +394,7 @@ bool DesktopAssociations::IsDefaultFor(const QString& mimeType) const {
 bool DesktopAssociations::RemoveAll() {
     failures_.clear();
     Entry entry;
-    if (!LoadEntry(&entry)) failures_.append(QStringLiteral("Cannot read %1").arg(entryFile_));
+    if (!LoadEntry(&entry)) failures_.append(CannotRead(entryFile_));
     // One type that fails leaves the others to be undone still.
     for (const QString& extension : entry.extensions)
         if (!UnassociateExtension(extension)) failures_.append(lastError_);
@@ -414,7 +415,7 @@ bool DesktopAssociations::RemoveAll() {
         }
     }
     if (QFile::exists(entryFile_) && !QFile::remove(entryFile_))
-        failures_.append(QStringLiteral("Cannot delete %1").arg(entryFile_));
+        failures_.append(CannotDelete(entryFile_));
     failures_.removeDuplicates();
     lastError_ = failures_.join(u'\n');
     return failures_.isEmpty();

@@ -1,4 +1,5 @@
 #include "platform/desktop_types.h"
+#include "platform/reasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,16 +55,16 @@ bool Fail(QString* error, const QString& reason) {
 // it wrote.
 bool Place(const Shipped& file, bool* changed, QString* error) {
     QFile source(file.resource);
-    if (!source.open(QIODevice::ReadOnly)) return Fail(error, QStringLiteral("Missing %1").arg(file.resource));
+    if (!source.open(QIODevice::ReadOnly)) return Fail(error, QStringLiteral("程序缺少文件%1").arg(file.resource));
     const QByteArray bytes = source.readAll();
     QFile current(file.target);
     if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) return true;
     current.close();
     if (!QDir().mkpath(QFileInfo(file.target).absolutePath()))
-        return Fail(error, QStringLiteral("Cannot create %1").arg(QFileInfo(file.target).absolutePath()));
+        return Fail(error, CannotCreate(QFileInfo(file.target).absolutePath()));
     QSaveFile out(file.target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return Fail(error, QStringLiteral("Cannot write %1: %2").arg(file.target, out.errorString()));
+        return Fail(error, CannotWrite(file.target, FileReason(out)));
     *changed = true;
     return true;
 }
@@ -81,8 +82,9 @@ bool Succeeded(const QProcess& process) {
 }
 
 QString RebuildFailure(const QString& folder, QProcess& process) {
-    return QStringLiteral("update-mime-database %1: %2")
-        .arg(folder, QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+    qWarning("velmora: update-mime-database %s: %s", qPrintable(folder),
+             qPrintable(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    return QStringLiteral("无法更新文件类型数据库%1").arg(folder);
 }
 
 // The desktop reads the database built from the packages, never the packages themselves.

@@ -179,10 +179,10 @@ bool HasLineBreak(const QString& s) {
 // Names that would not read back as the same section or key are refused instead of written.
 QString CheckNames(const QString& section, const QString& key) {
     if (section.isEmpty() || HasLineBreak(section) || section.contains(QLatin1Char(']')))
-        return QStringLiteral("invalid section name \"%1\"").arg(section);
+        return QStringLiteral("无效的节名“%1”").arg(section);
     if (key.isEmpty() || HasLineBreak(key) || key.contains(QLatin1Char('=')) ||
         key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('[')))
-        return QStringLiteral("invalid key name \"%1\"").arg(key);
+        return QStringLiteral("无效的键名“%1”").arg(key);
     return {};
 }
 
@@ -290,7 +290,7 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const QString name = TrimBlanks(section);
     const QString ident = TrimBlanks(key);
     lastError_ = CheckNames(name, ident);
-    if (lastError_.isEmpty() && HasLineBreak(value)) lastError_ = QStringLiteral("line break in value");
+    if (lastError_.isEmpty() && HasLineBreak(value)) lastError_ = QStringLiteral("值中不能有换行");
     QStringList lines;
     if (!lastError_.isEmpty() || !loadForWrite(&lines)) return false;
     const QString stored = QuoteIfNeeded(value);

@@ -30,14 +30,14 @@ ResolvedSource Resolve(const QString& pathOrUrl) {
     if (pathOrUrl.contains(QLatin1String("://"))) {
         r.uri = pathOrUrl.toUtf8();
         if (!gst_uri_is_valid(r.uri.constData())) {
-            r.error = QStringLiteral("Not a valid address: %1").arg(pathOrUrl);
+            r.error = QStringLiteral("无效的地址：%1").arg(pathOrUrl);
             r.failure = MediaFailure::NotFound;
             return r;
         }
         const TextRef protocol(gst_uri_get_protocol(r.uri.constData()));
         const QString name = QString::fromUtf8(protocol.get());
         if (!gst_uri_protocol_is_supported(GST_URI_SRC, protocol.get())) {
-            r.error = QStringLiteral("No installed element reads the \"%1\" protocol: %2").arg(name, pathOrUrl);
+            r.error = QStringLiteral("没有安装读取%1协议的组件：%2").arg(name, pathOrUrl);
             r.failure = MediaFailure::NoProtocol;
             return r;
         }
@@ -52,7 +52,7 @@ ResolvedSource Resolve(const QString& pathOrUrl) {
     const TextRef uri(gst_filename_to_uri(QFile::encodeName(r.localPath).constData(), &failure));
     const ErrorRef held(failure);
     if (uri) r.uri = uri.get();
-    else r.error = QStringLiteral("Not a valid file name: %1").arg(pathOrUrl);
+    else r.error = QStringLiteral("无效的文件名：%1").arg(pathOrUrl);
     r.failure = MediaFailure::NotFound;
     return r;
 }
@@ -101,11 +101,11 @@ bool MediaEngine::Open(const QString& pathOrUrl, int waitMs) {
         return false;
     }
     if (d->local && !QFileInfo(resolved.localPath).isFile()) {
-        d->EmitErrorLater(QStringLiteral("File not found: %1").arg(resolved.localPath), MediaFailure::NotFound);
+        d->EmitErrorLater(QStringLiteral("找不到文件：%1").arg(resolved.localPath), MediaFailure::NotFound);
         return false;
     }
     if ((!d->pipeline || d->nativeVideo != d->WantsNativeVideo()) && !d->Build(d->WantsNativeVideo())) {
-        d->EmitErrorLater(QStringLiteral("Cannot make a playback pipeline (is GStreamer's base set installed?)"),
+        d->EmitErrorLater(QStringLiteral("无法建立播放管道（是否安装了GStreamer的基本组件？）"),
                           MediaFailure::Failed);
         return false;
     }

@@ -27,4 +27,13 @@ using QuestionAnswerer = std::function<bool(const QString& text, const QString& 
 // Answers in place of the real box (pass an empty function to restore it).
 void SetQuestionAnswerer(QuestionAnswerer answerer);
 
+// ---- The language of the texts ------------------------------------------------------------
+
+using MessageTextCheck = std::function<void(const QString& text, const QString& caption)>;
+// Every box's caption and text pass through this check first (the test build installs one that
+// fails the test on an English sentence). Boxes made elsewhere with Qt's own class call
+// CheckMessageText themselves.
+void SetMessageTextCheck(MessageTextCheck check);
+void CheckMessageText(const QString& text, const QString& caption);
+
 }  // namespace platform

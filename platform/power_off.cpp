@@ -1,6 +1,7 @@
 #include "platform/power_off.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QObject>
@@ -17,12 +18,19 @@ void AnswerLater(QObject* context, PowerOffDone done, const PowerOffAnswer& answ
     QTimer::singleShot(0, context, [done = std::move(done), answer] { done(answer); });
 }
 
+// The bus's own English goes to the log; the box reads one of a few Chinese reasons.
+QString BusRefusal(const QDBusError& error) {
+    qWarning("velmora: power-off: %s: %s", qPrintable(error.name()), qPrintable(error.message()));
+    return PowerOffRefusalReason(error.name());
+}
+
 class LogindPowerOff : public PowerOffService {
 public:
     void Request(QObject* context, PowerOffDone done) override {
         QDBusConnection bus = QDBusConnection::systemBus();
         if (!bus.isConnected()) {
-            AnswerLater(context, std::move(done), {false, bus.lastError().message()});
+            qWarning("velmora: power-off: %s", qPrintable(bus.lastError().message()));
+            AnswerLater(context, std::move(done), {false, QStringLiteral("无法连接系统总线")});
             return;
         }
         QDBusMessage call = QDBusMessage::createMethodCall(
@@ -37,7 +45,7 @@ public:
                          [done = std::move(done)](QDBusPendingCallWatcher* w) {
                              w->deleteLater();
                              if (w->isError())
-                                 done({false, w->error().message()});
+                                 done({false, BusRefusal(w->error())});
                              else
                                  done({true, QString()});
                          });
@@ -50,7 +58,8 @@ public:
     Guarded(QString way, std::unique_ptr<PowerOffService> real) : way_(std::move(way)), real_(std::move(real)) {}
     void Request(QObject* context, PowerOffDone done) override {
         if (qEnvironmentVariableIsSet("VELMORA_NO_POWER_OFF")) {
-            AnswerLater(context, std::move(done), {false, way_ + QStringLiteral(": VELMORA_NO_POWER_OFF is set")});
+            qWarning("velmora: power-off by %s refused: VELMORA_NO_POWER_OFF is set", qPrintable(way_));
+            AnswerLater(context, std::move(done), {false, QStringLiteral("已设置VELMORA_NO_POWER_OFF，不关机")});
             return;
         }
         real_->Request(context, std::move(done));
@@ -79,7 +88,10 @@ void TryFrom(std::shared_ptr<const Ways> ways, std::size_t at, QObject* context,
                           refusals = std::move(refusals)](const PowerOffAnswer& answer) mutable {
         if (answer.accepted) return done(answer);
         refusals << answer.error;
-        if (at + 1 == ways->size()) return done({false, refusals.join(QLatin1Char('\n'))});
+        if (at + 1 == ways->size()) {
+            refusals.removeDuplicates();
+            return done({false, refusals.join(QLatin1Char('\n'))});
+        }
         TryFrom(std::move(ways), at + 1, context, std::move(done), std::move(refusals));
     });
 }
@@ -90,6 +102,18 @@ std::unique_ptr<PowerOffService>& Installed() {
 }
 
 }  // namespace
+
+QString PowerOffRefusalReason(const QString& busErrorName) {
+    const QString name = busErrorName.section(QLatin1Char('.'), -1);
+    static const QStringList denied{"AccessDenied", "NotAuthorized", "InteractiveAuthorizationRequired", "AuthFailed"};
+    static const QStringList silent{"NoReply", "Timeout", "TimedOut"};
+    static const QStringList absent{"ServiceUnknown", "NameHasNoOwner", "Disconnected", "NoServer", "UnknownObject",
+                                    "UnknownMethod", "UnknownInterface"};
+    if (denied.contains(name)) return QStringLiteral("没有关机的权限");
+    if (silent.contains(name)) return QStringLiteral("系统没有回应关机请求");
+    if (absent.contains(name)) return QStringLiteral("系统的登录服务不可用");
+    return QStringLiteral("系统拒绝了关机请求");
+}
 
 FallbackPowerOff::FallbackPowerOff(std::vector<std::shared_ptr<PowerOffService>> ways)
     : ways_(std::make_shared<const Ways>(std::move(ways))) {}
@@ -117,16 +141,18 @@ void CommandPowerOff::Request(QObject* context, PowerOffDone done) {
         once(result);
     };
     QObject::connect(process, &QProcess::errorOccurred, context, [process, finish](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) finish({false, process->errorString()});
+        if (error != QProcess::FailedToStart) return;
+        qWarning("velmora: power-off: %s", qPrintable(process->errorString()));
+        finish({false, QStringLiteral("无法运行%1").arg(process->program())});
     }, Qt::QueuedConnection);
     QObject::connect(process, &QProcess::finished, context, [process, finish] {
         if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0) return finish({true, QString()});
-        QString why = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-        if (why.isEmpty())
-            why = process->exitStatus() == QProcess::NormalExit
-                      ? QStringLiteral("%1 退出码 %2").arg(process->program()).arg(process->exitCode())
-                      : process->errorString();
-        finish({false, why});
+        // The command's own words are English: they go to the log.
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        if (!said.isEmpty()) qWarning("velmora: power-off: %s", qPrintable(said));
+        finish({false, process->exitStatus() == QProcess::NormalExit
+                           ? QStringLiteral("%1 退出码 %2").arg(process->program()).arg(process->exitCode())
+                           : QStringLiteral("%1 异常退出").arg(process->program())});
     }, Qt::QueuedConnection);
     process->start(program_, arguments_);
 }

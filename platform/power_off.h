@@ -19,8 +19,11 @@ namespace platform {
 
 struct PowerOffAnswer {
     bool accepted = false;
-    QString error;  // why not, when not accepted
+    QString error;  // why not, when not accepted, in Chinese (the system's own words are logged)
 };
+
+// The Chinese reason for a refusal the system bus names (org.freedesktop.DBus.Error.AccessDenied...).
+QString PowerOffRefusalReason(const QString& busErrorName);
 using PowerOffDone = std::function<void(const PowerOffAnswer&)>;
 
 class PowerOffService {

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "platform/reasons.h"
+
 #include "platform/registry_tree.h"
 #include "platform/text_file.h"
 
@@ -142,10 +144,10 @@ enum class Edit { Failed, Unchanged, Changed };
 // change itself failed.
 QString Modify(RootKey root, const std::function<Edit(Tree&)>& change, const QString& refusal) {
     if (!QDir().mkpath(TRegistry::StorageFolder()))
-        return QStringLiteral("Cannot create %1").arg(TRegistry::StorageFolder());
+        return CannotCreate(TRegistry::StorageFolder());
     FileLock lock(LockFile(root), true);
     if (!lock.Held())
-        return QStringLiteral("Cannot lock %1: %2").arg(LockFile(root), qt_error_string(lock.Error()));
+        return CannotLock(LockFile(root), ErrnoReason(lock.Error()));
     const Loaded loaded = ReadTree(root);
     if (!loaded.unreadable.isEmpty()) return loaded.unreadable;
     Tree tree = *loaded.parsed;
@@ -158,7 +160,7 @@ QString Modify(RootKey root, const std::function<Edit(Tree&)>& change, const QSt
     return ReplaceFile(DataFile(root), SerializeTree(tree, RootFileBase(root)));
 }
 
-QString NoKey(const QString& path) { return QStringLiteral("no key \"%1\"").arg(path); }
+QString NoKey(const QString& path) { return QStringLiteral("注册表项“%1”不存在").arg(path); }
 
 // The value when it exists and, where a kind is given, is of that kind.
 std::optional<Value> FetchValue(RootKey root, const QString& keyPath, const QString& name,
@@ -231,7 +233,7 @@ bool TRegistry::KeyExists(const QString& key) const {
 
 bool TRegistry::DeleteKey(const QString& key) {
     const QString path = Resolve(key);
-    if (path.isEmpty()) return Report(QStringLiteral("the root cannot be deleted"));
+    if (path.isEmpty()) return Report(QStringLiteral("不能删除注册表的根"));
     const QString folded = Fold(path);
     return Report(Modify(root_, [&](Tree& tree) {
         const auto erased = std::erase_if(tree.keys, [&](const auto& entry) {
@@ -266,7 +268,7 @@ bool TRegistry::DeleteValue(const QString& name) {
         if (!value) return Edit::Failed;
         key->values.removeAt(value - key->values.constData());
         return Edit::Changed;
-    }, QStringLiteral("no value \"%1\"").arg(name)));
+    }, QStringLiteral("注册表值“%1”不存在").arg(name)));
 }
 
 QStringList TRegistry::GetValueNames() const {
@@ -317,8 +319,8 @@ bool TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
 }
 
 QString TRegistry::NotWritable() const {
-    if (!open_) return QStringLiteral("no key is open");
-    return QStringLiteral("key \"%1\" is open read-only").arg(current_);
+    if (!open_) return QStringLiteral("没有打开注册表项");
+    return QStringLiteral("注册表项“%1”以只读方式打开").arg(current_);
 }
 
 bool TRegistry::Report(const QString& reason) {
@@ -335,7 +337,7 @@ bool TRegistry::RemoveEmptyRoot(RootKey root, QString* error) {
     if (!QFileInfo::exists(data) && !QFileInfo::exists(lock)) return true;
     {
         FileLock held(lock, true);
-        if (!held.Held()) return fail(QStringLiteral("Cannot lock %1: %2").arg(lock, qt_error_string(held.Error())));
+        if (!held.Held()) return fail(CannotLock(lock, ErrnoReason(held.Error())));
         const Loaded loaded = ReadTree(root);
         if (!loaded.unreadable.isEmpty()) return fail(loaded.unreadable);
         // Keys without a value anywhere below hold nothing (the ones the player made on the way
@@ -343,9 +345,9 @@ bool TRegistry::RemoveEmptyRoot(RootKey root, QString* error) {
         for (const auto& [path, key] : loaded.parsed->keys)
             if (!key.values.isEmpty()) return true;
         if (loaded.parsed->damaged) return true;
-        if (QFileInfo::exists(data) && !QFile::remove(data)) return fail(QStringLiteral("Cannot delete %1").arg(data));
+        if (QFileInfo::exists(data) && !QFile::remove(data)) return fail(CannotDelete(data));
     }
-    if (QFileInfo::exists(lock) && !QFile::remove(lock)) return fail(QStringLiteral("Cannot delete %1").arg(lock));
+    if (QFileInfo::exists(lock) && !QFile::remove(lock)) return fail(CannotDelete(lock));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/shell_links.h"
+#include "platform/reasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,9 +155,9 @@ bool WriteShellLink(const QString& path, const QString& target, const QString& w
         if (error) *error = reason;
         return false;
     };
-    if (!QDir::isAbsolutePath(path)) return fail(QStringLiteral("No folder for the link %1").arg(name));
+    if (!QDir::isAbsolutePath(path)) return fail(QStringLiteral("找不到放置快捷方式“%1”的文件夹").arg(name));
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return fail(QStringLiteral("Cannot create %1").arg(folder));
+    if (!QDir().mkpath(folder)) return fail(CannotCreate(folder));
     const QString command =
         IsProgram(target) ? QuoteArgument(target) : QStringLiteral("xdg-open ") + QuoteArgument(target);
     QString text = QStringLiteral("[Desktop Entry]\nVersion=1.0\nType=Application\n");
@@ -170,7 +171,7 @@ bool WriteShellLink(const QString& path, const QString& target, const QString& w
     text += QStringLiteral("Terminal=false\n");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        return fail(CannotWrite(path, FileReason(file)));
     // Desktops start a launcher from the desktop folder only when it is executable.
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     if (error) error->clear();

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include "platform/reasons.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -87,7 +89,7 @@ bool PreferGb18030(const QByteArray& bytes, const QString& utf8) {
 
 // ---- atomic replacement ---------------------------------------------------------------------
 
-QString Reason(int err) { return qt_error_string(err); }
+QString Reason(int err) { return ErrnoReason(err); }
 
 // A new file beside the target, created with the umask's permissions (those of the old file when
 // there is one), so an interrupted save never leaves the target half written.
@@ -157,7 +159,7 @@ void SyncFolder(const QString& folder) {
 // Empty on success, else the reason. A link is followed, so the file it names is replaced.
 QString ReplaceFileContents(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
-    if (info.isDir()) return QStringLiteral("it is a folder");
+    if (info.isDir()) return QStringLiteral("这是一个文件夹");
     QString target = path;
     if (info.isSymLink()) target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     const QByteArray targetName = QFile::encodeName(target);
@@ -174,11 +176,11 @@ QString ReplaceFileContents(const QString& path, const QByteArray& bytes) {
 // ---- reading -------------------------------------------------------------------------------
 
 QString KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("it is a folder");
-    if (S_ISFIFO(mode)) return QStringLiteral("it is a pipe, not a regular file");
-    if (S_ISSOCK(mode)) return QStringLiteral("it is a socket, not a regular file");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("it is a device, not a regular file");
-    return S_ISREG(mode) ? QString() : QStringLiteral("it is not a regular file");
+    if (S_ISDIR(mode)) return QStringLiteral("这是一个文件夹");
+    if (S_ISFIFO(mode)) return QStringLiteral("这是一个管道，不是普通文件");
+    if (S_ISSOCK(mode)) return QStringLiteral("这是一个套接字，不是普通文件");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("这是一个设备，不是普通文件");
+    return S_ISREG(mode) ? QString() : QStringLiteral("这不是普通文件");
 }
 
 // Reads until the end or one byte past the bound. The size fstat gives only sizes the first
@@ -231,7 +233,7 @@ QString ReadRegular(const QByteArray& name, QByteArray* bytes, const ReadOptions
             bytes->truncate(maxBytes > 0 ? bytes->lastIndexOf('\n', qsizetype(maxBytes - 1)) + 1 : 0);
             info->cut = true;
         } else {
-            reason = options.tooLarge.isEmpty() ? QStringLiteral("it is larger than %1 bytes").arg(maxBytes)
+            reason = options.tooLarge.isEmpty() ? QStringLiteral("文件大于%1字节").arg(maxBytes)
                                                 : options.tooLarge;
         }
     }
@@ -303,7 +305,7 @@ bool ReadFileBytes(const QString& path, QByteArray* bytes, QString* error, const
     const QString reason = ReadRegular(QFile::encodeName(path), bytes, options, &found);
     if (reason.isEmpty()) return true;
     bytes->clear();
-    if (error) *error = QStringLiteral("Cannot read %1: %2").arg(path, reason);
+    if (error) *error = CannotRead(path, reason);
     return false;
 }
 
@@ -331,7 +333,7 @@ bool ReadTextLines(const QString& path, QStringList* lines, QString* error, Text
 
 bool WriteTextFile(const QString& path, const QByteArray& bytes, QString* error) {
     const QString reason = ReplaceFileContents(path, bytes);
-    if (!reason.isEmpty() && error) *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+    if (!reason.isEmpty() && error) *error = CannotWrite(path, reason);
     return reason.isEmpty();
 }
 

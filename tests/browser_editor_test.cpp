@@ -154,7 +154,7 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
     EXPECT_TRUE(stayedOpen_);
     EXPECT_FALSE(QFile::exists(StationFile()));
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains(u"Cannot read"_qs));
+    EXPECT_TRUE(messages_[0].contains(u"无法读取"_qs));
 
     dir_.write("Plugins/BCSPlus.ini", "Empty\r\n");
     BrowserClick(u"bRefresh"_qs);

@@ -95,7 +95,7 @@ TEST(StationLines, AFifoIsRefusedWithoutWaiting) {
     fifo.Run([&] { lines = LoadLines(dir.file("BCSPlus.ini"), &error); });
     EXPECT_FALSE(fifo.Released()) << "the station list waited on the FIFO";
     EXPECT_TRUE(lines.isEmpty());
-    EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+    EXPECT_TRUE(error.contains("不是普通文件")) << error.toStdString();
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(EqualiserPresetTest, AFifoNamedLikeThePresetFileIsNotWaitedOn) {
     fifo.Run([] { Ctrl->Run->LoadEqPreset(0); });
     EXPECT_FALSE(fifo.Released()) << "the preset load waited on the FIFO";
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains("not a regular file")) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains("不是普通文件")) << messages_[0].toStdString();
     EXPECT_EQ(Value(0), 50);
 }
 

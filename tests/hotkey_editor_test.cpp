@@ -3,6 +3,7 @@
 // so that the running player uses it at once.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 
 #include "dialogs/hotkey_editor.h"
 #include "dialogs/settings_dialog.h"
+#include "platform/qt_translation.h"
 #include "player/video/form4.h"
 #include "tests/menu_test_support.h"
 
@@ -256,6 +258,20 @@ TEST_F(HotkeyPageTest, AMissingFileIsReportedAndNotCreated) {
     const QList<QMessageBox*> boxes = Form8->findChildren<QMessageBox*>();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0]->text().contains(u"热键设置"_qs));
+}
+
+TEST_F(HotkeyPageTest, ArrowKeysStayInsideTheirRows) {
+    // The interface face as the program maps it: its arrows stand far taller than its line.
+    platform::UseInterfaceFont();
+    QTreeWidget* list = OpenPage({u"1.11=关于#F2%1"_qs, u"0.21=音量增大#↑%10010"_qs, u"0.31=音量减小#↓%10010"_qs,
+                                  u"0.61=微调前进#Ctrl+→%10010"_qs});
+    Form8->show();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        const QRect ink = QFontMetrics(item->font(2)).tightBoundingRect(item->text(2));
+        EXPECT_LE(ink.height(), list->visualItemRect(item).height()) << item->text(2).toStdString();
+    }
 }
 
 TEST_F(HotkeyPageTest, ThePageIsReadOncePerDialog) {

@@ -175,7 +175,7 @@ TEST(LrcSearch, AFifoIsRefusedWithoutWaiting) {
     fifo.Run([&] { loaded = lyrics::LoadLrcFile(dir.file("song.lrc"), &data, &error); });
     EXPECT_FALSE(fifo.Released()) << "the lyrics load waited on the FIFO";
     EXPECT_FALSE(loaded);
-    EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+    EXPECT_TRUE(error.contains("不是普通文件")) << error.toStdString();
 }
 
 }  // namespace

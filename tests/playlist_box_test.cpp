@@ -509,7 +509,7 @@ TEST_F(PlaylistBoxTest, FifoNamedLikeAListIsRefusedAtOnce) {
     EXPECT_FALSE(m3u.Released() || kpl.Released()) << "a load waited on the FIFO";
     EXPECT_EQ(Paths(), QStringList{"/m/keep.mp3"});
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].contains(dir_.file("x.m3u")) && shown[0].contains("not a regular file")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(dir_.file("x.m3u")) && shown[0].contains("不是普通文件")) << shown[0].toStdString();
 }
 
 // A scan passes FIFOs by, list or not: nothing in them could be played or read.

@@ -291,8 +291,7 @@ TEST_F(RegistryTest, AWriteThatRunsOutOfRoomKeepsTheFileAndSaysWhy) {
         written = reg.WriteString("ParamStr", QString(300, u'p'));
     }
     EXPECT_FALSE(written);
-    EXPECT_EQ(reg.LastError().toStdString(),
-              ("Cannot write " + UserFile() + ": ").toStdString() + std::strerror(EFBIG));
+    EXPECT_EQ(reg.LastError(), "无法写入" + UserFile() + "：文件太大");
     QFile after(UserFile());
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);

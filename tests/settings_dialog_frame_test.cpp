@@ -10,13 +10,16 @@
 #include <QListWidget>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
 #include "dialogs/dialog_targets.h"
 #include "dialogs/settings_dialog.h"
+#include "platform/qt_translation.h"
 #include "player/core/ctrl.h"
 #include "player/playback/run.h"
 #include "tests/settings_dialog_support.h"
@@ -96,10 +99,43 @@ TEST_F(SettingsFrameTest, AFailedFillIsShownAndLaterChangesAreStillStored) {
     EXPECT_EQ(form.Loading, 0) << "the flag is cleared however the fill ended";
     const auto* box = form.findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr) << "the failure is shown";
-    EXPECT_TRUE(box->text().contains(QStringLiteral("列表收藏夹")));
+    EXPECT_EQ(box->text(), "页面[列表收藏夹]出错：无法读取" + dir_.file("Favor/Favor.ini"));
     form.SelectPage(10);
     Widget<QCheckBox>(form, "CheckBox34")->click();
     EXPECT_EQ(Ctrl->ReadString("AutoStartPlay", ""), "1");
+}
+
+TEST_F(SettingsFrameTest, TheVideoPagesChoicesShowTheirWholeText) {
+    platform::UseInterfaceFont();
+    TForm8 form;
+    form.SelectPage(3);
+    form.show();
+    for (const char* name : {"RadioButton5", "RadioButton6"}) {
+        auto* choice = Widget<QRadioButton>(form, name);
+        const QWidget* page = choice->parentWidget()->parentWidget();
+        EXPECT_LE(choice->sizeHint().width(), choice->width()) << name << " loses its closing parenthesis";
+        EXPECT_LE(choice->mapTo(page, QPoint(choice->width(), 0)).x(), page->width()) << name;
+    }
+}
+
+TEST_F(SettingsFrameTest, AFillFailureWithALongPathWrapsInsideTheScreen) {
+    QString folder = dir_.path();
+    for (int i = 0; i < 12; ++i) folder += QStringLiteral("/aratherlongfoldernamewithnobreak%1").arg(i);
+    QDir().mkpath(folder + "/Favor/Favor.ini");
+    Ctrl->InstallFolder = folder + "/";
+    TForm8 form;
+    form.SelectPage(14);
+    auto* box = form.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "页面[列表收藏夹]出错：无法读取" + folder + "/Favor/Favor.ini");
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_LE(box->width(), screen);
+    // Qt caps the box at the screen: the path must break (after its separators) inside it.
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap,
+                                                            label->text());
+    EXPECT_LE(needed.width(), label->width()) << "the path wraps inside the box";
 }
 
 TEST_F(SettingsFrameTest, ShowingReloadsTheSelectedPageFromTheStore) {

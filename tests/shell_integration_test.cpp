@@ -473,7 +473,8 @@ TEST_F(FirstRunStartTest, AFailedTypesDatabaseIsSaidAndTheSetupRunsAgain) {
     FakeMimeTool(0, 1);
     Start(first_);
     EXPECT_EQ(SetUpMark(), 0);
-    EXPECT_TRUE(said.join('\n').contains("broken database")) << said.join('\n').toStdString();
+    const QString told = said.join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains("无法更新文件类型数据库")) << "the tool's English goes to the log: " << told.toStdString();
     FakeMimeTool(0, 0);
     Start(first_);
     EXPECT_EQ(SetUpMark(), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QTimer>
@@ -286,6 +287,33 @@ TEST_F(StripTest, SavingWritesKplOrM3uAndAsksBeforeOverwriting) {
     saveName_ = dir_.file("no-such-folder/x.kpl");
     Click("lMenu5", 20);
     EXPECT_EQ(messages_.size(), 1) << "a failed save says so";
+}
+
+TEST_F(StripTest, TheSaveDialogListsEachCaptionOnceAndSavesInTheFormatChosenThere) {
+    Entries({Entry("/m/a.mp3", "00:10")});
+    TStripDialogs real;  // Qt's own save dialog, answered below
+    real.Confirm = [](const QString&, const QString&) { return true; };
+    SetStripDialogs(real);
+    QStringList shown;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (++tries > 500) poll.stop();  // no dialog came: the save returned without one
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i) shown << types->itemText(i);
+        dialog->selectNameFilter(dialog->nameFilters().value(1));
+        dialog->selectFile(dir_.file("mix"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        if (dialog->isVisible()) dialog->reject();  // never left waiting for a hand
+    });
+    poll.start(10);
+    Click("lMenu5", 20);
+    EXPECT_EQ(shown, QStringList({u"Velmora音乐播放列表格式(*.kpl)"_qs, u"Winamp/Real/MediaPlayer兼容格式(*.m3u)"_qs}))
+        << "each caption once, without its masks a second time";
+    EXPECT_EQ(dir_.read("mix.m3u"), "/m/a.mp3\r\n") << "the second type chosen in the dialog";
 }
 
 TEST_F(StripTest, OpeningAPlaylistReplacesTheList) {

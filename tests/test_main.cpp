@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "platform/message_box.h"
+#include "platform/qt_translation.h"
+#include "platform/reasons.h"
 #include "platform/tray_icon.h"
 #include "tests/test_pictures.h"
 
@@ -33,11 +36,18 @@ int main(int argc, char** argv) {
     // Whatever a test does, the real power-off is refused without being sent.
     setenv("VELMORA_NO_POWER_OFF", "1", 1);
 
+    // As the program does: Chinese numbers and dates whatever this machine's locale is.
+    platform::UseChineseLocale();
     QApplication app(argc, argv);
     // The offscreen platform has no notification area; tests run as on a desktop that has one
     // unless they say otherwise.
     platform::SetTrayAvailable(true);
     ::testing::InitGoogleTest(&argc, argv);
+    // Every box a test opens is read for English: the interface is Chinese, paths aside.
+    platform::SetMessageTextCheck([](const QString& text, const QString& caption) {
+        EXPECT_FALSE(platform::HasEnglishSentence(caption)) << "English caption: " << caption.toStdString();
+        EXPECT_FALSE(platform::HasEnglishSentence(text)) << "English in a box: " << text.toStdString();
+    });
     testing_support::InstallPictureKeeper();
     return RUN_ALL_TESTS();
 }

@@ -9,12 +9,27 @@
 #include <QProcess>
 #include <sys/stat.h>
 
+#include "platform/message_box.h"
 #include "tests/media_fixtures.h"
 #include "tests/skin_test_support.h"
 #include "tests/test_support.h"
 
 using ::testing::PrintToString;
 using testing_support::TempFolder;
+
+// The shared main reads every box a test opens: an English sentence fails the test, while paths,
+// addresses, file names and the program's name may stand in a Chinese text.
+TEST(MessageBoxLanguage, AnEnglishSentenceInABoxFailsTheTestAndPathsDoNot) {
+    platform::SetMessageRecorder([](const QString&, const QString&, platform::MessageIcon) {});
+    EXPECT_NONFATAL_FAILURE(platform::ShowMessage("无法读取设置文件：Cannot read /a/setup.ini: it is a pipe", "错误"),
+                            "English in a box");
+    EXPECT_NONFATAL_FAILURE(platform::ShowMessage("页面[列表收藏夹]出错：Invalid name", "信息提示"), "English");
+    EXPECT_NONFATAL_FAILURE(platform::AskOkCancel("Not a valid file name", "错误"), "English");
+    platform::ShowMessage("无法读取/home/u/My Music/a song.mp3：这是一个文件夹", "错误");
+    platform::ShowMessage("Velmora Player的安装文件夹“/opt/velmora”是系统文件夹", "不能卸载");
+    platform::ShowMessage("无法连接 http://radio.example/live stream.mp3 和 HKEY_CURRENT_USER\\Software\\Velmora", "连接失败");
+    platform::SetMessageRecorder({});
+}
 
 TEST(QtPrinters, TextShowsItsCharactersAndEscapes) {
     EXPECT_EQ(PrintToString(QString::fromUtf8("a\"b\r\n\xE4\xB8\xAD")), "\"a\\\"b\\r\\n\xE4\xB8\xAD\"");

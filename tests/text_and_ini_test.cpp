@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/ini_file.h"
+#include "platform/reasons.h"
 #include "platform/text_file.h"
 #include "tests/fifo_watchdog.h"
 #include "tests/file_size_limit.h"
@@ -83,7 +84,7 @@ TEST(TextLines, FailedWriteKeepsTheOldFileAndSaysWhy) {
     TempFolder dir;
     QString error;
     EXPECT_FALSE(platform::WriteTextLines(dir.file("no/such/folder.txt"), {"x"}, &error));
-    EXPECT_TRUE(error.startsWith("Cannot write " + dir.file("no/such/folder.txt") + ": "));
+    EXPECT_EQ(error, "无法写入" + dir.file("no/such/folder.txt") + "：文件或文件夹不存在");
     QDir(dir.path()).mkdir("isdir");
     EXPECT_FALSE(platform::WriteTextLines(dir.file("isdir"), {"x"}));
     EXPECT_TRUE(QFileInfo(dir.file("isdir")).isDir());
@@ -95,7 +96,7 @@ TEST(TextLines, FailedWriteKeepsTheOldFileAndSaysWhy) {
     QFile::setPermissions(dir.file("sub"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner);
     EXPECT_EQ(dir.read("sub/keep.txt"), QByteArray("old\r\n"));
-    EXPECT_TRUE(error.startsWith("Cannot write " + dir.file("sub/keep.txt") + ": "));
+    EXPECT_EQ(error, "无法写入" + dir.file("sub/keep.txt") + "：没有权限");
 }
 
 // The new file takes the old one's place, not its character: a private file stays private, and a
@@ -132,7 +133,7 @@ TEST(TextLines, SaveThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(dir.read("velmora.kpl"), QByteArray("<?/old.mp3?>\r\n"));
-    EXPECT_EQ(Std(error), Std("Cannot write " + dir.file("velmora.kpl") + ": " + std::strerror(EFBIG)));
+    EXPECT_EQ(Std(error), Std("无法写入" + dir.file("velmora.kpl") + "：文件太大"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"velmora.kpl"}));
 
     // With room again the same save goes through.
@@ -155,7 +156,7 @@ TEST(IniWrite, WriteThatRunsOutOfRoomKeepsTheFileAndSaysWhy) {
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read("setup.ini"), old);
-    EXPECT_TRUE(ini.LastError().endsWith(std::strerror(EFBIG))) << Std(ini.LastError());
+    EXPECT_TRUE(ini.LastError().endsWith("：文件太大")) << Std(ini.LastError());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"setup.ini"}));
 }
 
@@ -484,8 +485,24 @@ TEST(TextRead, FifoIsRefusedWithoutWaiting) {
     EXPECT_FALSE(fifo.Released()) << "the read waited on the FIFO";
     EXPECT_FALSE(read);
     EXPECT_FALSE(readLines);
-    EXPECT_EQ(Std(error), Std("Cannot read " + dir.file("setup.ini") + ": it is a pipe, not a regular file"));
+    EXPECT_EQ(Std(error), Std("无法读取" + dir.file("setup.ini") + "：这是一个管道，不是普通文件"));
     EXPECT_EQ(linesError, error);
+}
+
+// Qt's English file errors reach the user as a few Chinese reasons.
+TEST(TextRead, AFileThatCannotBeOpenedSaysWhyInChinese) {
+    TempFolder dir;
+    QDir(dir.path()).mkdir("list");
+    QFile folder(dir.file("list"));
+    errno = EEXIST;  // an older failure's number, which Qt leaves behind for a folder
+    EXPECT_FALSE(folder.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::FileReason(folder), "这是一个文件夹");
+    QFile nowhere(dir.file("no/such/list"));
+    EXPECT_FALSE(nowhere.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::FileReason(nowhere), "文件或文件夹不存在");
+    QFile missing(dir.file("missing"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::FileReason(missing), "文件或文件夹不存在");
 }
 
 TEST(TextRead, DevicesAndLinksToThemAreRefused) {
@@ -494,7 +511,7 @@ TEST(TextRead, DevicesAndLinksToThemAreRefused) {
     QByteArray bytes;
     QString error;
     EXPECT_FALSE(platform::ReadFileBytes("/dev/null", &bytes, &error));
-    EXPECT_TRUE(error.endsWith("it is a device, not a regular file")) << Std(error);
+    EXPECT_EQ(error, "无法读取/dev/null：这是一个设备，不是普通文件");
     EXPECT_FALSE(platform::ReadFileBytes(dir.file("MenuPlus.ini"), &bytes, &error));
     EXPECT_TRUE(platform::IsSpecialFile(dir.file("MenuPlus.ini")));
     EXPECT_FALSE(platform::IsSpecialFile(dir.path())) << "a folder is no special file";
@@ -510,7 +527,7 @@ TEST(TextRead, FileBeyondTheBoundIsRefusedOrCutAtALineEnd) {
     platform::ReadOptions options;
     options.maxBytes = 16;
     EXPECT_FALSE(platform::ReadFileBytes(dir.file("big.m3u"), &bytes, &error, options));
-    EXPECT_TRUE(error.endsWith("it is larger than 16 bytes")) << Std(error);
+    EXPECT_EQ(error, "无法读取" + dir.file("big.m3u") + "：文件大于16字节");
     EXPECT_TRUE(bytes.isEmpty());
     options.keepHead = true;
     platform::ReadInfo info;

@@ -110,21 +110,21 @@ TEST_F(CountdownTest, AStoppedCountdownNeverPowersOffAndARestartCountsInFull) {
 }
 
 TEST_F(CountdownTest, ARefusedPowerOffIsToldAndTheCountdownGoesBackToOff) {
-    scope_.fake_->Answer = {false, QStringLiteral("Interactive authentication required.")};
+    scope_.fake_->Answer = {false, QStringLiteral("没有关机的权限")};
     countdown_.Start(1);
     scope_.Pass(countdown_, 60);
     ASSERT_EQ(scope_.fake_->Requests, 1);
     EXPECT_TRUE(scope_.messages_.isEmpty()) << "the answer comes from the event loop";
     Drain();
     ASSERT_EQ(scope_.messages_.size(), 1);
-    EXPECT_EQ(scope_.messages_[0], "定时关机|无法关闭计算机：Interactive authentication required.  ");
+    EXPECT_EQ(scope_.messages_[0], "定时关机|无法关闭计算机：没有关机的权限  ");
     EXPECT_EQ(scope_.icons_[0], platform::MessageIcon::Warning);
     EXPECT_FALSE(countdown_.Active());
     EXPECT_EQ(countdown_.Progress(), 0);
 }
 
 TEST_F(CountdownTest, ALateRefusalOfAnEarlierRequestLeavesANewCountdownRunning) {
-    scope_.fake_->Answer = {false, QStringLiteral("denied")};
+    scope_.fake_->Answer = {false, QStringLiteral("系统拒绝了关机请求")};
     countdown_.Start(1);
     scope_.Pass(countdown_, 60);
     countdown_.Stop();  // the user unchecked the box before the answer came
@@ -223,7 +223,7 @@ platform::PowerOffAnswer RunCommand(const QString& program, const QStringList& a
 }  // namespace
 
 TEST(PowerOffFallback, ARefusedPowerOffFallsBackToTheForcedOne) {
-    const FallbackRun run = RunFallback({false, "Interactive authentication required."}, {true, {}});
+    const FallbackRun run = RunFallback({false, "没有关机的权限"}, {true, {}});
     EXPECT_EQ(run.asked, QStringList({"interactive", "forced"}));
     EXPECT_EQ(run.answers, 1);
     EXPECT_TRUE(run.got.accepted);
@@ -236,11 +236,11 @@ TEST(PowerOffFallback, AnAcceptedPowerOffIsNotForced) {
 }
 
 TEST(PowerOffFallback, WhenTheForcedOneFailsTooBothReasonsAreHandedBack) {
-    const FallbackRun run = RunFallback({false, "Access denied"}, {false, "Call to PowerOff failed"});
+    const FallbackRun run = RunFallback({false, "没有关机的权限"}, {false, "系统拒绝了关机请求"});
     EXPECT_EQ(run.asked, QStringList({"interactive", "forced"}));
     EXPECT_EQ(run.answers, 1);
     EXPECT_FALSE(run.got.accepted);
-    EXPECT_EQ(run.got.error, "Access denied\nCall to PowerOff failed");
+    EXPECT_EQ(run.got.error, "没有关机的权限\n系统拒绝了关机请求");
 }
 
 TEST(PowerOffFallback, TheSystemTriesLogindFirstThenTheForcedPowerOffAndTestRunsReachNeither) {
@@ -251,8 +251,8 @@ TEST(PowerOffFallback, TheSystemTriesLogindFirstThenTheForcedPowerOffAndTestRuns
     platform::PowerOff().Request(&context, [&](const platform::PowerOffAnswer& a) { got = a; });
     for (int i = 0; i < 5; ++i) Drain();
     EXPECT_FALSE(got.accepted);
-    EXPECT_EQ(got.error, "logind PowerOff: VELMORA_NO_POWER_OFF is set\n"
-                         "systemctl poweroff -i: VELMORA_NO_POWER_OFF is set");
+    // Both ways refuse alike; the user reads the reason once.
+    EXPECT_EQ(got.error, "已设置VELMORA_NO_POWER_OFF，不关机");
     platform::SetPowerOffService(std::move(previous));
 }
 
@@ -260,27 +260,36 @@ TEST(PowerOffFallback, TheForcedCommandIsJudgedByItsExitCodeAndToldWhyItFailed) 
     EXPECT_TRUE(RunCommand("sh", {"-c", "exit 0"}).accepted);
     const platform::PowerOffAnswer refused = RunCommand("sh", {"-c", "echo 'Access denied' >&2; exit 1"});
     EXPECT_FALSE(refused.accepted);
-    EXPECT_EQ(refused.error, "Access denied");
+    EXPECT_EQ(refused.error, "sh 退出码 1") << "the command's English goes to the log";
     const platform::PowerOffAnswer silent = RunCommand("sh", {"-c", "exit 3"});
     EXPECT_FALSE(silent.accepted);
     EXPECT_EQ(silent.error, "sh 退出码 3");
     const platform::PowerOffAnswer missing = RunCommand("/nonexistent/velmora-poweroff", {});
     EXPECT_FALSE(missing.accepted);
-    EXPECT_FALSE(missing.error.isEmpty());
+    EXPECT_EQ(missing.error, "无法运行/nonexistent/velmora-poweroff");
+}
+
+TEST(PowerOffFallback, TheBussRefusalsReachTheUserAsAFewChineseReasons) {
+    EXPECT_EQ(platform::PowerOffRefusalReason("org.freedesktop.DBus.Error.AccessDenied"), "没有关机的权限");
+    EXPECT_EQ(platform::PowerOffRefusalReason("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"),
+              "没有关机的权限");
+    EXPECT_EQ(platform::PowerOffRefusalReason("org.freedesktop.DBus.Error.NoReply"), "系统没有回应关机请求");
+    EXPECT_EQ(platform::PowerOffRefusalReason("org.freedesktop.DBus.Error.ServiceUnknown"), "系统的登录服务不可用");
+    EXPECT_EQ(platform::PowerOffRefusalReason("org.freedesktop.login1.SomethingNew"), "系统拒绝了关机请求");
 }
 
 TEST_F(CountdownTest, WhenTheForcedPowerOffFailsTooTheUserIsToldBothReasons) {
     QStringList asked;
     auto fallback = std::make_unique<platform::FallbackPowerOff>(std::vector<std::shared_ptr<platform::PowerOffService>>{
-        std::make_shared<LoggedWay>("interactive", &asked, platform::PowerOffAnswer{false, "Access denied"}),
-        std::make_shared<LoggedWay>("forced", &asked, platform::PowerOffAnswer{false, "Call to PowerOff failed"})});
+        std::make_shared<LoggedWay>("interactive", &asked, platform::PowerOffAnswer{false, "没有关机的权限"}),
+        std::make_shared<LoggedWay>("forced", &asked, platform::PowerOffAnswer{false, "系统拒绝了关机请求"})});
     auto recording = platform::SetPowerOffService(std::move(fallback));
     countdown_.Start(1);
     scope_.Pass(countdown_, 60);
     for (int i = 0; i < 5; ++i) Drain();
     EXPECT_EQ(asked, QStringList({"interactive", "forced"}));
     ASSERT_EQ(scope_.messages_.size(), 1);
-    EXPECT_EQ(scope_.messages_[0], "定时关机|无法关闭计算机：Access denied\nCall to PowerOff failed  ");
+    EXPECT_EQ(scope_.messages_[0], "定时关机|无法关闭计算机：没有关机的权限\n系统拒绝了关机请求  ");
     EXPECT_FALSE(countdown_.Active());
     platform::SetPowerOffService(std::move(recording));
 }
@@ -410,7 +419,7 @@ TEST_F(ShutdownPageTest, TheCountdownOutlivesTheDialogAndANewDialogShowsIt) {
 }
 
 TEST_F(ShutdownPageTest, ARefusedPowerOffUnchecksTheBoxAndIsTold) {
-    scope_.fake_->Answer = {false, QStringLiteral("Access denied")};
+    scope_.fake_->Answer = {false, QStringLiteral("没有关机的权限")};
     Open();
     Bar()->setValue(1);
     Box()->click();
@@ -418,7 +427,7 @@ TEST_F(ShutdownPageTest, ARefusedPowerOffUnchecksTheBoxAndIsTold) {
     EXPECT_EQ(Label()->text(), "系统将在0秒钟后自动关闭计算机");
     EXPECT_TRUE(Box()->isChecked()) << "checked until the answer comes";
     Drain();
-    EXPECT_EQ(scope_.messages_, QStringList{"定时关机|无法关闭计算机：Access denied  "});
+    EXPECT_EQ(scope_.messages_, QStringList{"定时关机|无法关闭计算机：没有关机的权限  "});
     EXPECT_FALSE(Box()->isChecked());
     EXPECT_TRUE(Bar()->isVisible());
     EXPECT_EQ(Label()->text(), "指定系统在1分钟后自动关闭计算机");

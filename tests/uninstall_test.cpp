@@ -4,7 +4,10 @@
 // the literal names, so a drift of the shared names shows too.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontInfo>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -475,7 +478,20 @@ TEST_F(UninstallTest, WhatCouldNotBeRemovedIsListedNotReportedAsSuccess) {
     EXPECT_NE(messages_.last(), kDone);
     EXPECT_TRUE(messages_.last().startsWith("完成卸载|")) << qPrintable(messages_.last());
     EXPECT_TRUE(messages_.last().contains(stuck)) << qPrintable(messages_.last());
+    EXPECT_TRUE(messages_.last().contains("（没有权限）"))
+        << "the reason in Chinese: " << qPrintable(messages_.last());
     EXPECT_TRUE(QFileInfo::exists(stuck));
+}
+
+TEST(UninstallerInterface, ItsBoxesDrawLatinAndChineseInTheInterfacesOneFace) {
+    const QFont before = QApplication::font();
+    uninstall::SetUpInterface();
+    EXPECT_EQ(QApplication::font().family(), "宋体");
+    EXPECT_EQ(QApplication::font().pointSize(), 9);
+    // Without the mapping the family resolves to a Latin face and the Chinese to a fallback.
+    EXPECT_TRUE(QFontInfo(QApplication::font()).family().startsWith("AR PL UMing"))
+        << qPrintable(QFontInfo(QApplication::font()).family());
+    QApplication::setFont(before);
 }
 
 // Links the built install folder's files into the fixture (copies across file systems).

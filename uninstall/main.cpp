@@ -5,8 +5,9 @@
 #include "uninstall/uninstaller.h"
 
 int main(int argc, char** argv) {
+    platform::UseChineseLocale();
     QApplication app(argc, argv);
-    platform::InstallQtTranslation();
+    uninstall::SetUpInterface();
     switch (uninstall::UninstallMain(QCoreApplication::applicationFilePath())) {
         case uninstall::Outcome::Done:
         case uninstall::Outcome::Cancelled: return 0;

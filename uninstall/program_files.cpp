@@ -14,6 +14,7 @@
 
 #include "names/shell_names.h"
 #include "platform/install_folder.h"
+#include "platform/reasons.h"
 
 namespace uninstall {
 
@@ -110,8 +111,7 @@ bool FileRemover::ParentInside(const QString& path) const {
 }
 
 void FileRemover::Fail(const QString& path, int error) {
-    failures_.append(QStringLiteral("%1（%2）").arg(QDir::toNativeSeparators(path),
-                                                 QString::fromLocal8Bit(std::strerror(error))));
+    failures_.append(QStringLiteral("%1（%2）").arg(QDir::toNativeSeparators(path), platform::ErrnoReason(error)));
 }
 
 void FileRemover::RemoveFile(const QString& relative) {

@@ -5,6 +5,7 @@
 #include "names/shell_names.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/qt_translation.h"
 #include "platform/session.h"
 #include "uninstall/desktop_undo.h"
 #include "uninstall/program_files.h"
@@ -76,6 +77,11 @@ void ReportResult(const Failures& failures) {
     }
     platform::ShowMessage(QStringLiteral("卸载任务已执行完毕，但以下项目未能删除：\n%1\n  ").arg(failures.join(u'\n')),
                           kDoneCaption, platform::MessageIcon::Warning);
+}
+
+void SetUpInterface() {
+    platform::UseInterfaceFont();
+    platform::InstallQtTranslation();
 }
 
 Outcome UninstallMain(const QString& programPath) {

@@ -40,4 +40,8 @@ void ReportResult(const Failures& failures);
 // Every step in order; `programPath` is the uninstaller's own file.
 Outcome UninstallMain(const QString& programPath);
 
+// The boxes' language and face as the player's: Qt's texts in Chinese and "宋体" mapped to the
+// installed Song face, so the Latin in a box is drawn in the face of the Chinese around it.
+void SetUpInterface();
+
 }  // namespace uninstall

@@ -21,12 +21,12 @@ TStripDialogs& Dialogs() {
     return dialogs;
 }
 
-// Qt takes a filter's masks from its last parentheses, space-separated; a caption whose own
-// parentheses do not hold masks that way gets them added.
-const QStringList kSaveFilters = {QStringLiteral("Velmora音乐播放列表格式(*.kpl)"),
-                                  QStringLiteral("Winamp/Real/MediaPlayer兼容格式(*.m3u)")};
+// Qt takes a filter's masks from its last parentheses, space-separated, and with their details
+// hidden shows what stands before them: each caption gets its masks added.
+const QStringList kSaveFilters = {QStringLiteral("Velmora音乐播放列表格式(*.kpl) (*.kpl)"),
+                                  QStringLiteral("Winamp/Real/MediaPlayer兼容格式(*.m3u) (*.m3u)")};
 const QStringList kOpenFilters = {QStringLiteral("所有兼容的音乐播放列表 (*.kpl *.m3u *.pls)"),
-                                  QStringLiteral("Velmora音乐播放列表(*.kpl)"),
+                                  QStringLiteral("Velmora音乐播放列表(*.kpl) (*.kpl)"),
                                   QStringLiteral("Winamp/Real/MediaPlayer播放列表(*.m3u,*.pls) (*.m3u *.pls)")};
 
 QString AskSaveName(int* filterIndex) {
@@ -36,9 +36,19 @@ QString AskSaveName(int* filterIndex) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The overwrite question is the player's own, asked after the suffix is settled.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The list shows each caption once, not its masks a second time.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(kSaveFilters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    *filterIndex = int(kSaveFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    // With the masks hidden, Qt 6.4 answers the caption as shown, without them.
+    const QString chosen = dialog.selectedNameFilter();
+    *filterIndex = 1;
+    for (int i = 0; i < kSaveFilters.size() && !chosen.isEmpty(); ++i) {
+        if (kSaveFilters.at(i) == chosen || kSaveFilters.at(i).startsWith(chosen + QStringLiteral(" ("))) {
+            *filterIndex = i + 1;
+            break;
+        }
+    }
     return dialog.selectedFiles().first();
 }
 
@@ -46,12 +56,14 @@ QString AskOpenName() {
     if (Dialogs().OpenName) return Dialogs().OpenName(kOpenFilters);
     QFileDialog dialog(nullptr);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(kOpenFilters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }
 
 bool Confirm(const QString& text, const QString& caption) {
+    platform::CheckMessageText(text, caption);
     if (Dialogs().Confirm) return Dialogs().Confirm(text, caption);
     return QMessageBox::question(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -37,17 +36,6 @@ constexpr unsigned long kPollMs = 10;
 // By then the windows are built and painted, the list is loaded, the first entry plays and the
 // first-run set-up is done: what the start paged in for itself can go.
 constexpr int kStartUpOverMs = 2000;
-
-// The interface texts were made for the Song face at 9 pt and for the old sans face.
-void MapFonts() {
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-    QFont song(QStringLiteral("宋体"), 9);
-    // Hinting this face runs the autohinter, which reads some 4 MB of it to size 9 pt strokes
-    // that draw all but the same unhinted.
-    song.setHintingPreference(QFont::PreferNoHinting);
-    QApplication::setFont(song);
-}
 
 // Lists from the browser, and any argument longer than the player reads from an atom, travel
 // through the registry; the atom then only says where to look. In the atom alone, a longer path
@@ -144,6 +132,8 @@ int RunPlayer(int argc, char** argv, const QString& argument) {
     // The application object sets the C locale from the environment; set here first, before a
     // second thread runs, its own setting changes nothing under the set-up's feet.
     std::unique_ptr<platform::MediaWarmUp> warmUp;
+    // Before the warm-up's thread, which reads the environment this changes for a moment.
+    platform::UseChineseLocale();
     if (StartPlaysAtOnce(argument)) {
         std::setlocale(LC_ALL, "");
         warmUp = std::make_unique<platform::MediaWarmUp>(argument, platform::MediaWarmUp::Loads::WhenAllowed);
@@ -158,9 +148,8 @@ int RunPlayer(int argc, char** argv, const QString& argument) {
         platform::GlobalDeleteAtom(platform::GlobalFindAtom(running));
     platform::GlobalAddAtom(running);
     QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Player"));
     QApplication::setQuitOnLastWindowClosed(false);
-    MapFonts();
+    platform::UseInterfaceFont();
     platform::InstallQtTranslation();
     // Installed before the window exists, so a request that arrives while it is being built
     // waits in the queue for the loop instead of killing the process.

@@ -1,5 +1,7 @@
 #include "player/browser/browser_prompts.h"
 
+#include "platform/message_box.h"
+
 #include <QMessageBox>
 
 namespace browser {
@@ -14,6 +16,7 @@ Answerer& Installed() {
 }  // namespace
 
 bool AskYesNo(const QString& text, const QString& caption) {
+    platform::CheckMessageText(text, caption);
     if (Installed()) return Installed()(text, caption);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

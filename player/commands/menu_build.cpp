@@ -193,7 +193,7 @@ bool TmMenu::BuildMenu(QMenu* popup, const QString& menu) {
         if (line.indexOf(u'=') < 1 || !BelongsTo(line, menu)) continue;
         const TMenuLine parsed = ParseMenuLine(line, letter);
         if (!ValidName(parsed.Name)) {
-            platform::ShowMessage(QStringLiteral("\"%1\" is not a valid component name.").arg(parsed.Name), QString(),
+            platform::ShowMessage(QStringLiteral("“%1”不是有效的组件名称。").arg(parsed.Name), QString(),
                                   platform::MessageIcon::Error);
             return false;
         }

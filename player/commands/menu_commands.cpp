@@ -46,7 +46,7 @@ void TmMenu::DoCommandFor(const QString& itemName, const QString& favourite) {
 static bool ToNumber(const QString& text, int* value) {
     bool ok = false;
     *value = text.toInt(&ok, 10);
-    if (!ok) platform::ShowMessage(QStringLiteral("'%1' is not a valid integer value").arg(text), QString(),
+    if (!ok) platform::ShowMessage(QStringLiteral("“%1”不是有效的整数").arg(text), QString(),
                                    platform::MessageIcon::Error);
     return ok;
 }

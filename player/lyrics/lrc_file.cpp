@@ -170,7 +170,7 @@ QString FindLyricsFile(const QString& songPath, const TLrcSearch& search,
 bool LoadLrcFile(const QString& path, TLrcData* data, QString* error) {
     platform::ReadOptions options;
     options.maxBytes = kMaxLrcFileBytes;
-    options.tooLarge = QStringLiteral("the file is too large for lyrics");
+    options.tooLarge = QStringLiteral("文件太大，不是歌词文件");
     QByteArray bytes;
     if (!platform::ReadFileBytes(path, &bytes, error, options)) return false;
     *data = ParseLrc(bytes);

@@ -239,6 +239,8 @@ static QStringList QtFilters(const QString& filter) {
 void TRun::OpenFiles(bool replace) {
     QFileDialog dialog(nullptr);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    // The list shows each of the filter's captions once, not its masks a second time.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(QtFilters(OpenFilter()));
     dialog.setDirectory(Ctrl->ReadString(QStringLiteral("DefaultPath"), QString()));
     if (dialog.exec() != QDialog::Accepted) return;

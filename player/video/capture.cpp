@@ -82,7 +82,8 @@ TImgVideo::TImgVideo(QObject* parent) : QObject(parent) {
     IsPaused = [] { return Ctrl && Ctrl->Run && Ctrl->Run->Paused; };
     InnerArea = [] { return Form4 ? QSize(Form4->width() - 14, Form4->height() - 20) : QSize(); };
     AskSaveName = [] {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QString(), QStringLiteral("*.bmp (*.bmp)"));
+        return QFileDialog::getSaveFileName(nullptr, QString(), QString(), QStringLiteral("*.bmp (*.bmp)"), nullptr,
+                                            QFileDialog::HideNameFilterDetails);
     };
     AskFolder = [](const QString& start) {
         return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("请选择保存的路径"), start);

@@ -71,6 +71,7 @@ TEST_F(DesktopDialogs, AMessageBoxShowsChineseButtons) {
     ASSERT_TRUE(desk->StartPlayer({file}, {}, true)) << desk->Error().toStdString();
     std::optional<Window> box;
     ASSERT_TRUE(Desktop::WaitFor([&] { return (box = desk->WindowTitled("不能播放")) && box->viewable; }));
+    EXPECT_EQ(box->title, "不能播放") << "the caption alone, with no program name after it";
     QThread::msleep(300);
     Shot("message-box-chinese-buttons");
     const QRect d = box->place;
@@ -93,7 +94,7 @@ TEST_F(DesktopDialogs, TheSaveDialogShowsChineseTitleAndButtons) {
     ASSERT_TRUE(desk->Click({p.right() - 34, p.bottom() - 37}));
     std::optional<Window> dialog;
     ASSERT_TRUE(Desktop::WaitFor([&] { return (dialog = desk->DialogWindow()) && dialog->viewable; }));
-    EXPECT_TRUE(dialog->title.startsWith("另存为")) << "the title is Qt's own, translated";
+    EXPECT_EQ(dialog->title, "另存为") << "the title is Qt's own, translated, with nothing after it";
     // A name makes the save button live, so both draw their labels in black.
     ASSERT_TRUE(desk->Xdotool({"type", "list"}));
     QThread::msleep(300);
