@@ -146,8 +146,7 @@ TEST_F(VideoWindowTest, TrayClicksBringTheWindowBackOrOpenTheMenuAfterTheDelay) 
     Form4->TrayIcon().Press(platform::kTrayRightButtonDown);
     EXPECT_TRUE(Form4->Timer1->isActive()) << "the right button starts the delay";
     EXPECT_FALSE(menu->isVisible()) << "not at once";
-    QTest::qWaitFor([&] { return menu->isVisible(); }, 2000);
-    EXPECT_TRUE(menu->isVisible()) << "menu 2 after the delay";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000)) << "menu 2 after the delay";
     EXPECT_FALSE(Form4->Timer1->isActive());
     EXPECT_FALSE(Form4->isVisible());
     menu->hide();
