@@ -78,6 +78,14 @@ bool ReadTextLines(const QString& path, QStringList* lines, QString* error = nul
 // puts "Cannot write <path>: <system's reason>" in *error.
 bool WriteTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Whether a file name is one of WriteTextFile's temporary files ("<name>.saving-" and a tag of
+// lower-case letters and digits), which only a write killed half-way leaves behind.
+bool IsSaveTemporary(QStringView fileName);
+
+// Removes the temporary files of killed writes in `folder` (not below it). Call only while
+// nothing can be writing into the folder.
+void RemoveSaveTemporaries(const QString& folder);
+
 // EncodeTextLines's bytes (GB18030 unless they would read back as other text), written
 // atomically as WriteTextFile does.
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr,

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QtCore/qtestsupport_core.h>
@@ -105,6 +106,31 @@ TEST_F(MainWindowTest, LeftoversOfAKilledSaveAreRemovedAtStart) {
     for (const char* kept :
          {"setup.ini.bak", "setup.ini.Ab12Cde", "notes.txt.Ab12Cd", "velmora.kpl.ab-12c", "Setup.ini.Ab12Cd"})
         EXPECT_TRUE(QFile::exists(dir_.file(kept))) << kept << " is not a save's leftover";
+}
+
+TEST_F(MainWindowTest, TemporariesOfKilledWritesAreRemovedAtStartInEveryFolderTheyLandIn) {
+    // The names the atomic writer gives its temporaries, beside each file a save rewrites.
+    const QStringList gone{"velmora.kpl.saving-1x9kq3", "setup.ini.saving-zz", "Plugins/BCSPlus.ini.saving-0",
+                           "Favor/rock.kpl.saving-a1b2c3d"};
+    const QStringList kept{"velmora.kpl.saving-", "song.saving-ABC", "notes.saving-a1b2c3d4", "velmora.kpl.saving-x_1",
+                           "Favor/rock.kpl"};
+    for (const QString& name : gone + kept) dir_.write(name, "x");
+    const QString registry = platform::TRegistry::StorageFolder() + "/";
+    QDir().mkpath(registry);
+    const QStringList registryGone{"HKEY_CLASSES_ROOT.reg.saving-3k", "HKEY_CURRENT_USER.reg.saving-9zz0a"};
+    const QStringList registryKept{"HKEY_CURRENT_USER.reg.damaged-20260101", "mine.reg.saving-3k"};
+    for (const QString& name : registryGone + registryKept) {
+        QFile file(registry + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Open();
+    for (const QString& name : gone) EXPECT_FALSE(QFile::exists(dir_.file(name))) << qPrintable(name);
+    for (const QString& name : kept) EXPECT_TRUE(QFile::exists(dir_.file(name))) << qPrintable(name);
+    for (const QString& name : registryGone) EXPECT_FALSE(QFile::exists(registry + name)) << qPrintable(name);
+    for (const QString& name : registryKept) {
+        EXPECT_TRUE(QFile::exists(registry + name)) << qPrintable(name);
+        QFile::remove(registry + name);
+    }
 }
 
 TEST_F(MainWindowTest, EachMainWindowFreesTheControllerItMade) {
