@@ -17,6 +17,7 @@
 #include "player/core/ctrl.h"
 #include "player/app/form1.h"
 #include "player/playlist/playlist_box.h"
+#include "player/playlist/playlist_files.h"
 #include "player/playlist/saved_list.h"
 #include "player/playback/run.h"
 #include "tests/fifo_watchdog.h"
@@ -131,6 +132,22 @@ TEST_F(MainWindowTest, TemporariesOfKilledWritesAreRemovedAtStartInEveryFolderTh
         EXPECT_TRUE(QFile::exists(registry + name)) << qPrintable(name);
         QFile::remove(registry + name);
     }
+}
+
+// A saved list read only in part was written back at close as its head: the tail was lost.
+TEST_F(MainWindowTest, SavedListReadOnlyInPartIsNeverWrittenOver) {
+    QStringList shown;
+    platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
+    const QByteArray bytes = QByteArray("<?/m/a.mp3?>\r\n").repeated(playlist::kMaxListFileLines + 10);
+    dir_.write("velmora.kpl", bytes);
+    Open();
+    EXPECT_EQ(ListBox1->Count(), playlist::kMaxListFileLines) << "the head is shown";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(playlist::ListFileCutNote(dir_.file("velmora.kpl")))) << shown[0].toStdString();
+    ListBox1->addFile("/m/new.mp3", false);
+    form_->QuietClose = true;
+    form_->close();
+    EXPECT_EQ(dir_.read("velmora.kpl"), bytes) << "the whole list is still in the file";
 }
 
 TEST_F(MainWindowTest, EachMainWindowFreesTheControllerItMade) {

@@ -538,10 +538,16 @@ TEST_F(PlaylistBoxTest, ListLargerThanItsBoundLoadsItsHeadAndSaysSo) {
         const QByteArray block = line.repeated(1000);
         for (qint64 i = 0; i < lines / 1000; ++i) ASSERT_EQ(file.write(block), block.size());
     }
+    dir_.write("velmora.kpl", "<?/m/old.mp3?>\r\n");
     box_->loadList(dir_.file("big.m3u"), true);
     EXPECT_EQ(box_->Count(), playlist::kMaxListFileBytes / line.size());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], playlist::ListFileCutNote(dir_.file("big.m3u")));
+    // As entries ("<?" path "?>") the head is past the bound: saved, it would read back cut.
+    QString error;
+    EXPECT_FALSE(box_->SavedList()->SaveNow(&error));
+    EXPECT_EQ(error, playlist::ListFileTooLargeNote(box_->SavedList()->Path()));
+    EXPECT_EQ(dir_.read("velmora.kpl"), "<?/m/old.mp3?>\r\n") << "the saved list stays as it was";
 
     // A .kpl of short lines is bounded by its lines.
     shown.clear();

@@ -205,15 +205,38 @@ bool ReadListFile(const QString& path, const QStringList& masks, QStringList* pa
     return ok;
 }
 
+namespace {
+
+// A list beyond the read bounds was written, and the next read took only its head: the old file
+// stays instead, and the user is told why.
+bool WriteListLines(const QString& path, const QStringList& lines, QString* error) {
+    QByteArray bytes;
+    if (lines.size() <= kMaxListFileLines) bytes = platform::EncodeTextLines(lines);
+    if (lines.size() > kMaxListFileLines || bytes.size() > kMaxListFileBytes) {
+        if (error) *error = ListFileTooLargeNote(path);
+        return false;
+    }
+    return platform::WriteTextFile(path, bytes, error);
+}
+
+}  // namespace
+
+QString ListFileTooLargeNote(const QString& path) {
+    return QStringLiteral("播放列表超过 %1 MB 或 %2 行，保存后无法完整读回，没有写入 %3（原有文件保持不变）。")
+        .arg(kMaxListFileBytes >> 20)
+        .arg(kMaxListFileLines)
+        .arg(path);
+}
+
 bool WriteKpl(const QString& path, const QStringList& entries, QString* error) {
-    return platform::WriteTextLines(path, entries, error);
+    return WriteListLines(path, entries, error);
 }
 
 bool WriteM3u(const QString& path, const QStringList& entries, QString* error) {
     QStringList lines;
     lines.reserve(entries.size());
     for (const QString& entry : entries) lines.append(PathField(entry).toString());
-    return platform::WriteTextLines(path, lines, error);
+    return WriteListLines(path, lines, error);
 }
 
 }  // namespace playlist

@@ -63,7 +63,11 @@ bool ReadKpl(const QString& path, QStringList* entries, QString* error = nullptr
 bool ReadListFile(const QString& path, const QStringList& masks, QStringList* paths,
                   QString* error = nullptr);
 
-// Every entry, one per line, GB18030, CR LF, written atomically.
+// Why a list was not written: it would go beyond the bounds above and read back only in part.
+QString ListFileTooLargeNote(const QString& path);
+
+// Every entry, one per line, GB18030, CR LF, written atomically; refused (the old file kept) when
+// the file would go beyond the read bounds above.
 bool WriteKpl(const QString& path, const QStringList& entries, QString* error = nullptr);
 
 // The path field of every entry, one per line, no header, no titles or times; GB18030, CR LF,
