@@ -74,9 +74,10 @@ private:
     bool wasOn_;
 };
 
-// Lines of a .kpl too long to be entries: no path or URL is, and every paint looks through a row.
-int DropOverlongLines(QStringList& lines) {
-    return int(lines.removeIf([](const QString& line) { return line.size() > playlist::kMaxEntryChars; }));
+// Lines of a .kpl too long to be entries (no path or URL is, and every paint looks through a row)
+// or holding control characters: a file of random bytes was kept as entries full of NULs and saved.
+int DropUnstorableLines(QStringList& lines) {
+    return int(lines.removeIf([](const QString& line) { return !playlist::IsStorableEntry(line); }));
 }
 
 // What cut a load short, said once per load.
@@ -437,7 +438,7 @@ bool TListBox1::ReplaceWithKpl(const QString& fileName, QString* error, bool* cu
     bool cut = false;
     if (!playlist::ReadKpl(fileName, &lines, error, &cut)) return false;
     if (cutHead) *cutHead = std::exchange(cut, false);
-    const int dropped = DropOverlongLines(lines);
+    const int dropped = DropUnstorableLines(lines);
     {
         const FrozenBox frozen(this);
         resize(width() + 20, height());  // so that the width check refits it

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringView>
+#include <algorithm>
+#include <optional>
 
 namespace playlist {
 
@@ -161,7 +163,37 @@ QString ListFileCutNote(const QString& path) {
         .arg(path);
 }
 
+namespace {
+
+// UTF-16 lists (as Windows editors save "Unicode" text) were read byte by byte: NULs in every
+// entry of a .kpl, nothing at all from an .m3u. No GB18030 or UTF-8 text holds a NUL byte; UTF-16
+// text of paths and URLs holds one in most characters, on the odd bytes (little-endian) or on the
+// even ones (big-endian).
+std::optional<QStringDecoder::Encoding> Utf16Encoding(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE")) return QStringDecoder::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF")) return QStringDecoder::Utf16BE;
+    const qsizetype sample = std::min<qsizetype>(bytes.size(), 1 << 16) & ~qsizetype(1);
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        evenZeros += bytes[i] == 0;
+        oddZeros += bytes[i + 1] == 0;
+    }
+    const qsizetype units = sample / 2;
+    if (oddZeros * 4 >= units && oddZeros > 8 * evenZeros) return QStringDecoder::Utf16LE;
+    if (evenZeros * 4 >= units && evenZeros > 8 * oddZeros) return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
+}  // namespace
+
 QString DecodeListBytes(const QByteArray& bytes, bool kpl, const QStringList& masks) {
+    if (const auto utf16 = Utf16Encoding(bytes)) {
+        QStringDecoder decoder(*utf16);  // drops the byte-order mark
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        return text;
+    }
     platform::TextEncoding found;
     const QString text = platform::DecodeText(bytes, &found);
     if (found != platform::TextEncoding::Gb18030) return text;
