@@ -219,7 +219,9 @@ private:
     void CheckBox14Click();
     void CheckBox13Click();
     void CheckBox15Click();
-    bool PortAccepted(const QString& port);
+    // Row: 0 HTTP, 1 MMS, 2 RTSP, 3 PNA. A refused row keeps the message up until it is stored.
+    bool PortAccepted(int row, const QString& port);
+    int proxyRowsRefused_ = 0;  // one bit per row whose last change was refused
 
     std::unique_ptr<Ui::TForm8> ui_;
 };

@@ -47,19 +47,30 @@ void TForm8::FillProxyRows() {
     ShowRow(page.Mms, ui_->CheckBox14, ui_->Edit4, ui_->Edit5);
     ShowRow(page.Rtsp, ui_->CheckBox13, ui_->Edit6, ui_->Edit7);
     ShowRow(page.Pna, ui_->CheckBox15, ui_->Edit8, ui_->Edit9);
+    proxyRowsRefused_ = 0;
     ui_->PortMessage->clear();
 }
 
-bool TForm8::PortAccepted(const QString& port) {
-    if (ProxyPort(port)) {
-        ui_->PortMessage->clear();
-        return true;
-    }
-    ui_->PortMessage->setText(QStringLiteral("端口必须是1到65535之间的数字，未保存。"));
-    return false;
+// Another row's edit cleared the message of a refused one, which still showed a tick nothing had
+// stored: the message stays while any row's last change is refused.
+bool TForm8::PortAccepted(int row, const QString& port) {
+    const int bit = 1 << row;
+    if (ProxyPort(port)) proxyRowsRefused_ &= ~bit;
+    else proxyRowsRefused_ |= bit;
+    if (proxyRowsRefused_) ui_->PortMessage->setText(QStringLiteral("端口必须是1到65535之间的数字，未保存。"));
+    else ui_->PortMessage->clear();
+    return !(proxyRowsRefused_ & bit);
 }
 
 namespace {
+
+// The stored state of one row (0 HTTP, 1 MMS, 2 RTSP, 3 PNA).
+Qt::CheckState StoredState(int row) {
+    const TProxyPage page = ReadProxySettings();
+    const TProxyRow* rows[] = {&page.Http, &page.Mms, &page.Rtsp, &page.Pna};
+    return rows[row]->State;
+}
+
 template <typename Write>
 void WriteRow(QCheckBox* box, QLineEdit* host, QLineEdit* port, QLabel* message, Write write) {
     const bool on = RowOn(box);
@@ -68,27 +79,39 @@ void WriteRow(QCheckBox* box, QLineEdit* host, QLineEdit* port, QLabel* message,
     QString error;
     if (!write(on, host->text(), *number, &error)) message->setText(error);
 }
+
+// A refused row's box goes back to what is stored: a tick the page showed was never kept.
+void ShowStoredBox(QCheckBox* box, int row) {
+    const Qt::CheckState stored = StoredState(row);
+    box->setTristate(stored == Qt::PartiallyChecked);
+    box->setCheckState(stored);
+}
+
 }  // namespace
 
 void TForm8::CheckBox3Click() {
-    if (Loading || !PortAccepted(ui_->Edit3->text())) return;
+    if (Loading) return;
+    if (!PortAccepted(0, ui_->Edit3->text())) return ShowStoredBox(ui_->CheckBox3, 0);
     WriteRow(ui_->CheckBox3, ui_->Edit2, ui_->Edit3, ui_->PortMessage, WriteHttpProxy);
 }
 
 void TForm8::CheckBox14Click() {
-    if (Loading || !PortAccepted(ui_->Edit5->text())) return;
+    if (Loading) return;
+    if (!PortAccepted(1, ui_->Edit5->text())) return ShowStoredBox(ui_->CheckBox14, 1);
     WriteRow(ui_->CheckBox14, ui_->Edit4, ui_->Edit5, ui_->PortMessage, WriteMmsProxy);
 }
 
 void TForm8::CheckBox13Click() {
-    if (Loading || !PortAccepted(ui_->Edit7->text())) return;
+    if (Loading) return;
+    if (!PortAccepted(2, ui_->Edit7->text())) return ShowStoredBox(ui_->CheckBox13, 2);
     WriteRow(ui_->CheckBox13, ui_->Edit6, ui_->Edit7, ui_->PortMessage, [](bool on, const QString& host, int port, QString* error) {
         return WriteRealProxy(QStringLiteral("RTSP"), on, host, port, error);
     });
 }
 
 void TForm8::CheckBox15Click() {
-    if (Loading || !PortAccepted(ui_->Edit9->text())) return;
+    if (Loading) return;
+    if (!PortAccepted(3, ui_->Edit9->text())) return ShowStoredBox(ui_->CheckBox15, 3);
     WriteRow(ui_->CheckBox15, ui_->Edit8, ui_->Edit9, ui_->PortMessage, [](bool on, const QString& host, int port, QString* error) {
         return WriteRealProxy(QStringLiteral("PNA"), on, host, port, error);
     });

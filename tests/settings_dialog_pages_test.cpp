@@ -137,6 +137,7 @@ TEST_F(ProxyPageTest, PortsOutsideTheRangeAreRefusedAndNothingIsWritten) {
     Widget<QLineEdit>(form, "Edit3")->setText("80a");
     Widget<QLineEdit>(form, "Edit2")->setText("proxy.example");
     Widget<QCheckBox>(form, "CheckBox3")->click();
+    EXPECT_FALSE(Widget<QCheckBox>(form, "CheckBox3")->isChecked()) << "a refused tick is not shown as kept";
     for (const char* bad : {"80a", "", "0", "70000"}) {
         Widget<QLineEdit>(form, "Edit3")->setText(bad);
         EXPECT_FALSE(Widget<QLabel>(form, "PortMessage")->text().isEmpty()) << bad;
@@ -145,8 +146,9 @@ TEST_F(ProxyPageTest, PortsOutsideTheRangeAreRefusedAndNothingIsWritten) {
     reg.OpenKeyReadOnly(kNetShow);
     EXPECT_FALSE(reg.ValueExists("ProxyHost")) << "a refused row writes none of its values";
     Widget<QLineEdit>(form, "Edit3")->setText("8080");
-    ASSERT_TRUE(Widget<QCheckBox>(form, "CheckBox3")->isChecked());
     EXPECT_TRUE(Widget<QLabel>(form, "PortMessage")->text().isEmpty());
+    Widget<QCheckBox>(form, "CheckBox3")->click();
+    ASSERT_TRUE(Widget<QCheckBox>(form, "CheckBox3")->isChecked());
     ASSERT_TRUE(reg.OpenKeyReadOnly(kNetShow));
     EXPECT_EQ(reg.ReadInteger("ProxyPort", 0), 8080);
     EXPECT_EQ(reg.ReadInteger("ProxyEnabled", 0), 1);
@@ -154,6 +156,37 @@ TEST_F(ProxyPageTest, PortsOutsideTheRangeAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(HttpProxyAddress(), "http://proxy.example:8080");
     EXPECT_FALSE(platform::TRegistry(platform::RootKey::ClassesRoot).KeyExists(kReal))
         << "no Real key is made by the HTTP row";
+}
+
+// A refused row's tick showed as kept, and another row's edit cleared the message: the page
+// showed a proxy that nothing had stored. What the page shows is what is stored.
+TEST_F(ProxyPageTest, ARefusedRowShowsWhatIsStoredAndItsMessageOutlivesOtherRowsEdits) {
+    RealValue("RTSPProxySupport", "0");
+    TForm8 form;
+    form.SelectPage(11);
+    auto* rtsp = Widget<QCheckBox>(form, "CheckBox13");
+    auto* message = Widget<QLabel>(form, "PortMessage");
+    ASSERT_TRUE(rtsp->isEnabled());
+    ASSERT_TRUE(Widget<QLineEdit>(form, "Edit7")->text().isEmpty());
+    rtsp->click();
+    EXPECT_FALSE(rtsp->isChecked()) << "the tick was refused";
+    EXPECT_FALSE(message->text().isEmpty());
+    Widget<QLineEdit>(form, "Edit2")->setText("proxy.example");
+    EXPECT_FALSE(message->text().isEmpty()) << "the RTSP row is still not stored";
+    EXPECT_FALSE(rtsp->isChecked());
+    form.SelectPage(0);
+    form.SelectPage(11);
+    EXPECT_FALSE(Widget<QCheckBox>(form, "CheckBox13")->isChecked()) << "the page shows what is stored";
+    // Once the row is stored, the message goes.
+    Widget<QLineEdit>(form, "Edit7")->setText("x");
+    EXPECT_FALSE(message->text().isEmpty());
+    Widget<QLineEdit>(form, "Edit7")->setText("554");
+    Widget<QCheckBox>(form, "CheckBox13")->click();
+    EXPECT_TRUE(message->text().isEmpty());
+    EXPECT_TRUE(Widget<QCheckBox>(form, "CheckBox13")->isChecked());
+    platform::TRegistry real(platform::RootKey::ClassesRoot);
+    ASSERT_TRUE(real.OpenKeyReadOnly(QString(kReal) + "\\RTSPProxySupport"));
+    EXPECT_EQ(real.ReadString(QString()), "1");
 }
 
 TEST_F(ProxyPageTest, PlayersThatDisagreeShowTheHttpBoxGrayed) {
