@@ -1,5 +1,7 @@
 #include "platform/desktop_associations.h"
 
+#include "platform/shell_links.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes, QString* error) {
         *error = QStringLiteral("Cannot delete %1").arg(path);
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeFoldersRecorded(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
     *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
