@@ -275,6 +275,11 @@ QString DecodeText(const QByteArray& bytes, TextEncoding* found) {
     return DecodeGb18030(bytes);
 }
 
+QString DecodeAs(const QByteArray& bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Gb18030) return DecodeGb18030(bytes);
+    return QString::fromUtf8(bytes.startsWith(kUtf8Mark) ? bytes.mid(kUtf8Mark.size()) : bytes);
+}
+
 QByteArray EncodeGb18030(const QString& text) {
     // ASCII is the same in both; most playlists and settings are mostly ASCII.
     if (QtPrivate::isAscii(QStringView(text))) return text.toLatin1();

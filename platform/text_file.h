@@ -16,6 +16,10 @@ enum class TextEncoding { Gb18030, Utf8, Utf8WithMark };
 // *found tells which reading was taken.
 QString DecodeText(const QByteArray& bytes, TextEncoding* found = nullptr);
 
+// The bytes read as `encoding` says, without guessing (a UTF-8 mark is dropped): for a file read
+// in pieces once its encoding is known.
+QString DecodeAs(const QByteArray& bytes, TextEncoding encoding);
+
 // GB18030 holds every Unicode character, so this never loses text.
 QByteArray EncodeGb18030(const QString& text);
 
