@@ -108,6 +108,11 @@ QByteArray BuildId3v1(const Id3v1Tag& tag) {
 }
 
 TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
+    // A FIFO named like a song held the dialog's open, and the window, until a writer came.
+    if (platform::IsSpecialFile(path)) {
+        Fail(error, path + QStringLiteral("：不是普通文件"));
+        return TagRead::Error;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Fail(error, Reason(file));
@@ -131,6 +136,7 @@ TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
 
 bool WriteId3v1File(const QString& path, const Id3v1Tag& tag, bool appendWhenMissing, QString* error) {
     if (!QFile::exists(path)) return Fail(error, path + QStringLiteral("：文件不存在"));
+    if (platform::IsSpecialFile(path)) return Fail(error, path + QStringLiteral("：不是普通文件"));
     const WritableForScope writable(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) return Fail(error, Reason(file));

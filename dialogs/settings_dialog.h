@@ -219,7 +219,9 @@ private:
     void CheckBox14Click();
     void CheckBox13Click();
     void CheckBox15Click();
-    std::optional<int> CheckedPort(QLineEdit* port);
+    // Row: 0 HTTP, 1 MMS. A refused row keeps the message up until it is stored.
+    std::optional<int> CheckedPort(int row, QLineEdit* port);
+    int proxyRowsRefused_ = 0;  // one bit per row whose last change was refused
 
     std::unique_ptr<Ui::TForm8> ui_;
 };

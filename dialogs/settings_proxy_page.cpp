@@ -48,43 +48,68 @@ void TForm8::FillProxyRows() {
     ShowRow(page.Mms, ui_->CheckBox14, ui_->Edit4, ui_->Edit5);
     ShowRow(page.Rtsp, ui_->CheckBox13, ui_->Edit6, ui_->Edit7);
     ShowRow(page.Pna, ui_->CheckBox15, ui_->Edit8, ui_->Edit9);
+    proxyRowsRefused_ = 0;
     ui_->PortMessage->clear();
 }
 
 // The HTTP and MMS ports are numbers: a text that is empty or holds anything but the digits 0-9
 // becomes "0", a change of the edit that writes the row with that port. Digits too many for a
 // number do not convert: said, and nothing written.
-std::optional<int> TForm8::CheckedPort(QLineEdit* port) {
+std::optional<int> TForm8::CheckedPort(int row, QLineEdit* port) {
     const QString text = port->text();
     if (text.isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
         port->setText(QStringLiteral("0"));
         return std::nullopt;
     }
     const std::optional<int> number = ProxyPort(text);
-    if (number) ui_->PortMessage->clear();
-    else ui_->PortMessage->setText(QStringLiteral("端口“%1”不是有效的数字，未保存。").arg(text));
+    // Another row's edit cleared the message of a refused one, which still showed a tick nothing
+    // had stored: the message stays while any row's last change is refused.
+    const int bit = 1 << row;
+    if (number) proxyRowsRefused_ &= ~bit;
+    else proxyRowsRefused_ |= bit;
+    if (!number) ui_->PortMessage->setText(QStringLiteral("端口“%1”不是有效的数字，未保存。").arg(text));
+    else if (!proxyRowsRefused_) ui_->PortMessage->clear();
     return number;
 }
 
 namespace {
+
+// The stored state of one row (0 HTTP, 1 MMS).
+Qt::CheckState StoredState(int row) {
+    const TProxyPage page = ReadProxySettings();
+    return (row == 0 ? page.Http : page.Mms).State;
+}
+
 template <typename Port, typename Write>
 void WriteRow(QCheckBox* box, QLineEdit* host, const Port& port, QLabel* message, Write write) {
     const bool on = RowOn(box);
     QString error;
     if (!write(on, host->text(), port, &error)) message->setText(error);
 }
+
+// A refused row's box goes back to what is stored: a tick the page showed was never kept.
+void ShowStoredBox(QCheckBox* box, int row) {
+    const Qt::CheckState stored = StoredState(row);
+    box->setTristate(stored == Qt::PartiallyChecked);
+    box->setCheckState(stored);
+}
+
 }  // namespace
 
 void TForm8::CheckBox3Click() {
     if (Loading) return;
-    if (const std::optional<int> port = CheckedPort(ui_->Edit3))
+    if (const std::optional<int> port = CheckedPort(0, ui_->Edit3))
         WriteRow(ui_->CheckBox3, ui_->Edit2, *port, ui_->PortMessage, WriteHttpProxy);
+    else if (proxyRowsRefused_ & 1)
+        ShowStoredBox(ui_->CheckBox3, 0);
 }
 
 void TForm8::CheckBox14Click() {
     if (Loading) return;
-    if (const std::optional<int> port = CheckedPort(ui_->Edit5))
+    if (const std::optional<int> port = CheckedPort(1, ui_->Edit5))
         WriteRow(ui_->CheckBox14, ui_->Edit4, *port, ui_->PortMessage, WriteMmsProxy);
+    else if (proxyRowsRefused_ & 2)
+        ShowStoredBox(ui_->CheckBox14, 1);
 }
 
 // The RealAudio ports are texts, stored as typed.

@@ -1,6 +1,8 @@
 #include "platform/desktop_associations.h"
 #include "platform/reasons.h"
 
+#include "platform/shell_links.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +52,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes, QString* error) {
         *error = CannotDelete(path);
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeFoldersRecorded(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
     *error = CannotWrite(path, FileReason(file));

@@ -1,6 +1,8 @@
 #include "platform/desktop_types.h"
 #include "platform/reasons.h"
 
+#include "platform/shell_links.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +62,7 @@ bool Place(const Shipped& file, bool* changed, QString* error) {
     QFile current(file.target);
     if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) return true;
     current.close();
-    if (!QDir().mkpath(QFileInfo(file.target).absolutePath()))
+    if (!MakeFoldersRecorded(QFileInfo(file.target).absolutePath()))
         return Fail(error, CannotCreate(QFileInfo(file.target).absolutePath()));
     QSaveFile out(file.target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())

@@ -1,5 +1,7 @@
 #include "platform/install_folder.h"
 
+#include "platform/text_file.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -194,6 +196,10 @@ void RemoveSaveLeftovers(const QString& folder) {
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (IsSaveLeftover(name)) QFile::remove(dir.filePath(name));
     }
+    // Killed saves' temporaries were kept for good, the folders the player writes lists and ini files in included.
+    RemoveSaveTemporaries(folder);
+    RemoveSaveTemporaries(dir.filePath(QStringLiteral("Plugins")));
+    RemoveSaveTemporaries(dir.filePath(QStringLiteral("Favor")));
 }
 
 }  // namespace platform

@@ -32,7 +32,7 @@ QString InstallFolder();
 QString InstallFolderFor(const QString& programFolder);
 
 // Removes the temporary files a save killed half-way leaves beside setup.ini, velmora.kpl and
-// the record of seeded files.
+// the record of seeded files, and in the Plugins and Favor folders.
 // Call only while no other player can be saving into the folder.
 void RemoveSaveLeftovers(const QString& folder);
 

@@ -351,6 +351,22 @@ bool TRegistry::RemoveEmptyRoot(RootKey root, QString* error) {
     return true;
 }
 
+// Killed writes' temporaries were never removed and piled up beside the roots' files.
+void TRegistry::RemoveSaveLeftovers() {
+    const QDir folder(StorageFolder());
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const RootKey root : {RootKey::CurrentUser, RootKey::ClassesRoot, RootKey::LocalMachine}) {
+        const QString prefix = RootFileBase(root) + QLatin1Char('.');
+        QStringList temporaries;
+        for (const QString& name : names)
+            if (name.startsWith(prefix) && IsSaveTemporary(name)) temporaries.append(name);
+        if (temporaries.isEmpty()) continue;
+        const FileLock held(LockFile(root), true);
+        if (!held.Held()) continue;
+        for (const QString& name : temporaries) QFile::remove(folder.filePath(name));
+    }
+}
+
 QString TRegistry::StorageFolder() {
     // XDG rules: a relative XDG_CONFIG_HOME is ignored.
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");

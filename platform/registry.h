@@ -80,6 +80,10 @@ public:
     // when a file that should go could not.
     static bool RemoveEmptyRoot(RootKey root, QString* error = nullptr);
 
+    // Removes the temporary files that writes killed half-way left in StorageFolder(), each
+    // root's under its lock, so a write going on in another process keeps its own.
+    static void RemoveSaveLeftovers();
+
 private:
     QString Resolve(const QString& key) const;
     bool CanWrite() const { return open_ && !readOnly_; }

@@ -7,9 +7,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 
 #include "names/shell_names.h"
 #include "platform/desktop_types.h"
+#include "platform/registry.h"
 
 namespace platform {
 
@@ -149,6 +151,55 @@ QString ShellLinkPath(ShellFolder folder, const QString& name) {
     return base.isEmpty() ? QString() : base + u'/' + name;
 }
 
+namespace {
+
+// The folders of `folder` that are not there yet, deepest first.
+QStringList MissingFolders(const QString& folder) {
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); QDir::isAbsolutePath(path) && !QFileInfo::exists(path);) {
+        missing.append(path);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path) break;
+        path = parent;
+    }
+    return missing;
+}
+
+// Folders made for links and types stayed, empty, after an uninstall: they are recorded so it can take
+// them away again.
+void RecordMadeFolders(const QStringList& made) {
+    if (made.isEmpty()) return;
+    TRegistry reg;
+    if (!reg.OpenKey(QString::fromUtf16(names::kSettingsKey), true)) return;
+    const QString value = QString::fromUtf16(names::kMadeFoldersValue);
+    QStringList recorded = reg.ReadString(value).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& folder : made)
+        if (!recorded.contains(folder)) recorded.append(folder);
+    reg.WriteString(value, recorded.join(u'\n'));
+}
+
+}  // namespace
+
+bool MakeFoldersRecorded(const QString& folder) {
+    const QStringList missing = MissingFolders(folder);
+    if (!QDir().mkpath(folder)) return false;
+    RecordMadeFolders(missing);
+    return true;
+}
+
+QStringList FoldersMadeForLinks() {
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(QString::fromUtf16(names::kSettingsKey))) return {};
+    return reg.ReadString(QString::fromUtf16(names::kMadeFoldersValue)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void RemoveFoldersMadeForLinks(const QStringList& folders) {
+    QStringList deepestFirst = folders;  // a folder's path is longer than its parent's
+    std::sort(deepestFirst.begin(), deepestFirst.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : deepestFirst)
+        if (QDir::isAbsolutePath(folder)) QDir().rmdir(folder);
+}
+
 bool WriteShellLink(const QString& path, const QString& target, const QString& workingFolder, const QString& name,
                     QString* error) {
     const auto fail = [&](const QString& reason) {
@@ -157,7 +208,7 @@ bool WriteShellLink(const QString& path, const QString& target, const QString& w
     };
     if (!QDir::isAbsolutePath(path)) return fail(QStringLiteral("找不到放置快捷方式“%1”的文件夹").arg(name));
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return fail(CannotCreate(folder));
+    if (!MakeFoldersRecorded(folder)) return fail(CannotCreate(folder));
     const QString command =
         IsProgram(target) ? QuoteArgument(target) : QStringLiteral("xdg-open ") + QuoteArgument(target);
     QString text = QStringLiteral("[Desktop Entry]\nVersion=1.0\nType=Application\n");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -32,6 +33,15 @@ bool ShellLinkExists(const QString& path);
 bool DeleteShellLink(const QString& path);
 // Removes the folder only when it is empty.
 void RemoveEmptyFolder(const QString& path);
+
+// mkpath, recording each folder it made (under the player's settings key) for the uninstaller.
+bool MakeFoldersRecorded(const QString& folder);
+
+// The folders WriteShellLink made on the way to its links (deepest first), as recorded under the
+// player's settings key; read before that key goes.
+QStringList FoldersMadeForLinks();
+// Removes each of them that is empty by now; one holding anything stays.
+void RemoveFoldersMadeForLinks(const QStringList& folders);
 
 struct ShellLinkInfo {
     QString target;

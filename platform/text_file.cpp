@@ -2,6 +2,7 @@
 
 #include "platform/reasons.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -91,13 +92,16 @@ bool PreferGb18030(const QByteArray& bytes, const QString& utf8) {
 
 QString Reason(int err) { return ErrnoReason(err); }
 
+constexpr QLatin1String kSavingInfix(".saving-");
+constexpr qsizetype kMaxSavingTag = 7;  // a 32-bit number in base 36
+
 // A new file beside the target, created with the umask's permissions (those of the old file when
 // there is one), so an interrupted save never leaves the target half written.
 class TempBeside {
 public:
     explicit TempBeside(const QString& target) {
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            name_ = QFile::encodeName(target) + ".saving-" +
+            name_ = QFile::encodeName(target) + kSavingInfix.data() +
                     QByteArray::number(QRandomGenerator::global()->generate(), 36);
             fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
@@ -244,6 +248,21 @@ QString ReadRegular(const QByteArray& name, QByteArray* bytes, const ReadOptions
 
 }  // namespace
 
+bool IsSaveTemporary(QStringView fileName) {
+    const qsizetype infix = fileName.lastIndexOf(kSavingInfix);
+    if (infix <= 0) return false;
+    const QStringView tag = fileName.sliced(infix + kSavingInfix.size());
+    if (tag.isEmpty() || tag.size() > kMaxSavingTag) return false;
+    return std::all_of(tag.begin(), tag.end(), [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); });
+}
+
+void RemoveSaveTemporaries(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (IsSaveTemporary(name)) QFile::remove(dir.filePath(name));
+    }
+}
+
 QString DecodeText(const QByteArray& bytes, TextEncoding* found) {
     TextEncoding scratch;
     TextEncoding& encoding = found ? *found : scratch;
@@ -256,6 +275,11 @@ QString DecodeText(const QByteArray& bytes, TextEncoding* found) {
     if (!decoder.hasError() && (ascii || !PreferGb18030(bytes, utf8))) return utf8;
     encoding = TextEncoding::Gb18030;
     return DecodeGb18030(bytes);
+}
+
+QString DecodeAs(const QByteArray& bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Gb18030) return DecodeGb18030(bytes);
+    return QString::fromUtf8(bytes.startsWith(kUtf8Mark) ? bytes.mid(kUtf8Mark.size()) : bytes);
 }
 
 QByteArray EncodeGb18030(const QString& text) {

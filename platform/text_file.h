@@ -16,6 +16,10 @@ enum class TextEncoding { Gb18030, Utf8, Utf8WithMark };
 // *found tells which reading was taken.
 QString DecodeText(const QByteArray& bytes, TextEncoding* found = nullptr);
 
+// The bytes read as `encoding` says, without guessing (a UTF-8 mark is dropped): for a file read
+// in pieces once its encoding is known.
+QString DecodeAs(const QByteArray& bytes, TextEncoding encoding);
+
 // GB18030 holds every Unicode character, so this never loses text.
 QByteArray EncodeGb18030(const QString& text);
 
@@ -77,6 +81,14 @@ bool ReadTextLines(const QString& path, QStringList* lines, QString* error = nul
 // rename (a full disk, a file-size limit) leaves the old file untouched, removes the new one and
 // puts "Cannot write <path>: <system's reason>" in *error.
 bool WriteTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Whether a file name is one of WriteTextFile's temporary files ("<name>.saving-" and a tag of
+// lower-case letters and digits), which only a write killed half-way leaves behind.
+bool IsSaveTemporary(QStringView fileName);
+
+// Removes the temporary files of killed writes in `folder` (not below it). Call only while
+// nothing can be writing into the folder.
+void RemoveSaveTemporaries(const QString& folder);
 
 // EncodeTextLines's bytes (GB18030 unless they would read back as other text), written
 // atomically as WriteTextFile does.

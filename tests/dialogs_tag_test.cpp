@@ -7,6 +7,7 @@
 
 #include "dialogs/id3v1_tag.h"
 #include "platform/text_file.h"
+#include "tests/fifo_watchdog.h"
 #include "tests/test_support.h"
 
 using dialogs::Id3v1Tag;
@@ -97,6 +98,18 @@ TEST_F(Id3v1File, ShortFileHasNoTagAndNoError) {
     Id3v1Tag tag;
     EXPECT_EQ(dialogs::ReadId3v1File(dir_.file("s.mp3"), &tag), dialogs::TagRead::NoTag);
     EXPECT_EQ(dialogs::ReadId3v1File(dir_.file("missing.mp3"), &tag), dialogs::TagRead::Error);
+    // A FIFO named like a song is refused, never opened.
+    testing_support::FifoWatchdog fifo(dir_.file("f.mp3"));
+    ASSERT_TRUE(fifo.Made());
+    dialogs::TagRead read = dialogs::TagRead::Found;
+    bool written = true;
+    fifo.Run([&] {
+        read = dialogs::ReadId3v1File(dir_.file("f.mp3"), &tag);
+        written = dialogs::WriteId3v1File(dir_.file("f.mp3"), {"T", "", "", "", "", 1, 0}, true);
+    });
+    EXPECT_FALSE(fifo.Released()) << "the tag was looked for in the FIFO";
+    EXPECT_EQ(read, dialogs::TagRead::Error);
+    EXPECT_FALSE(written);
 }
 
 TEST_F(Id3v1File, ReplacesOnlyARealTagAndKeepsAudio) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QtCore/qtestsupport_core.h>
@@ -16,6 +17,7 @@
 #include "player/core/ctrl.h"
 #include "player/app/form1.h"
 #include "player/playlist/playlist_box.h"
+#include "player/playlist/playlist_files.h"
 #include "player/playlist/saved_list.h"
 #include "player/playback/run.h"
 #include "tests/fifo_watchdog.h"
@@ -105,6 +107,47 @@ TEST_F(MainWindowTest, LeftoversOfAKilledSaveAreRemovedAtStart) {
     for (const char* kept :
          {"setup.ini.bak", "setup.ini.Ab12Cde", "notes.txt.Ab12Cd", "velmora.kpl.ab-12c", "Setup.ini.Ab12Cd"})
         EXPECT_TRUE(QFile::exists(dir_.file(kept))) << kept << " is not a save's leftover";
+}
+
+TEST_F(MainWindowTest, TemporariesOfKilledWritesAreRemovedAtStartInEveryFolderTheyLandIn) {
+    // The names the atomic writer gives its temporaries, beside each file a save rewrites.
+    const QStringList gone{"velmora.kpl.saving-1x9kq3", "setup.ini.saving-zz", "Plugins/BCSPlus.ini.saving-0",
+                           "Favor/rock.kpl.saving-a1b2c3d"};
+    const QStringList kept{"velmora.kpl.saving-", "song.saving-ABC", "notes.saving-a1b2c3d4", "velmora.kpl.saving-x_1",
+                           "Favor/rock.kpl"};
+    for (const QString& name : gone + kept) dir_.write(name, "x");
+    const QString registry = platform::TRegistry::StorageFolder() + "/";
+    QDir().mkpath(registry);
+    const QStringList registryGone{"HKEY_CLASSES_ROOT.reg.saving-3k", "HKEY_CURRENT_USER.reg.saving-9zz0a"};
+    const QStringList registryKept{"HKEY_CURRENT_USER.reg.damaged-20260101", "mine.reg.saving-3k"};
+    for (const QString& name : registryGone + registryKept) {
+        QFile file(registry + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Open();
+    for (const QString& name : gone) EXPECT_FALSE(QFile::exists(dir_.file(name))) << qPrintable(name);
+    for (const QString& name : kept) EXPECT_TRUE(QFile::exists(dir_.file(name))) << qPrintable(name);
+    for (const QString& name : registryGone) EXPECT_FALSE(QFile::exists(registry + name)) << qPrintable(name);
+    for (const QString& name : registryKept) {
+        EXPECT_TRUE(QFile::exists(registry + name)) << qPrintable(name);
+        QFile::remove(registry + name);
+    }
+}
+
+// A saved list read only in part was written back at close as its head: the tail was lost.
+TEST_F(MainWindowTest, SavedListReadOnlyInPartIsNeverWrittenOver) {
+    QStringList shown;
+    platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
+    const QByteArray bytes = QByteArray("<?/m/a.mp3?>\r\n").repeated(playlist::kMaxListFileLines + 10);
+    dir_.write("velmora.kpl", bytes);
+    Open();
+    EXPECT_EQ(ListBox1->Count(), playlist::kMaxListFileLines) << "the head is shown";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(playlist::ListFileCutNote(dir_.file("velmora.kpl")))) << shown[0].toStdString();
+    ListBox1->addFile("/m/new.mp3", false);
+    form_->QuietClose = true;
+    form_->close();
+    EXPECT_EQ(dir_.read("velmora.kpl"), bytes) << "the whole list is still in the file";
 }
 
 TEST_F(MainWindowTest, EachMainWindowFreesTheControllerItMade) {

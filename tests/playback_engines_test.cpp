@@ -27,6 +27,7 @@
 #include "player/playback/run.h"
 #include "player/playback/winamp_host.h"
 #include "player/core/volume.h"
+#include "tests/fifo_watchdog.h"
 #include "tests/gst_encode.h"
 #include "tests/loopback_socket.h"
 #include "tests/media_fixtures.h"
@@ -418,6 +419,27 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
         EXPECT_EQ(run_->EngineCode, Engine::None);
         EXPECT_FALSE(run_->OpenWaitTimerObj->isActive());
         EXPECT_FALSE(run_->ProgressTimerObj->isActive());
+    }
+}
+
+// A FIFO named like a song blocked the engine's open on the GUI thread: every engine's type is
+// refused before it is opened, as not found, and the list goes on.
+TEST_F(PlaybackEnginesTest, FifosNamedLikeSongsAreNotFoundWhicheverEngineTheirTypeGoesTo) {
+    const QString file = "不能播放:文件格式错误、不能播放！　　\r";
+    for (const char* name : {"fifo.mp3", "fifo.wav", "fifo.ogg", "fifo.avi", "fifo.wma", "fifo.dat"}) {
+        SCOPED_TRACE(name);
+        testing_support::FifoWatchdog fifo(dir_.file(name));
+        ASSERT_TRUE(fifo.Made());
+        messages_.clear();
+        ListBox1->SetItems({"<?" + dir_.file(name) + "?>"});
+        fifo.Run([&] {
+            run_->PlayIndex(0);
+            WaitFor([this] { return !messages_.isEmpty(); }, 10000);
+        });
+        EXPECT_FALSE(fifo.Released()) << "an engine waited on the FIFO";
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_EQ(messages_[0], file + platform::FailureReason(platform::MediaFailure::NotFound));
+        EXPECT_EQ(run_->EngineCode, Engine::None);
     }
 }
 

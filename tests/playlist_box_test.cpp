@@ -202,6 +202,41 @@ TEST_F(PlaylistBoxTest, ControlCharactersNeverReachAnEntry) {
     const QStringList saved = box_->Items();
     box_->loadList(dir_.file("saved.kpl"), true);
     EXPECT_EQ(box_->Items(), saved);
+
+    // A .kpl opened in place of the rows refuses such lines too, said once for the file.
+    shown.clear();
+    dir_.write("bytes.kpl", QByteArray("<?/m/k.mp3?>\r\n\x01\x02\x00\xff.mp3\r\n<?/m/n\x00l.mp3?>\r\n\x1b[0m\r\n", 46));
+    box_->loadList(dir_.file("bytes.kpl"), true);
+    EXPECT_EQ(box_->Items(), QStringList{"<?/m/k.mp3?>"});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], playlist::RefusedEntriesNote(3));
+}
+
+// Lists saved as UTF-16 ("Unicode" in Windows editors), with a byte-order mark or without, are
+// text like any other: no NULs in entries, no silently empty load.
+TEST_F(PlaylistBoxTest, Utf16ListsAreReadAsText) {
+    QStringList shown;
+    platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
+    const auto utf16 = [](const QString& text, bool bigEndian, bool mark) {
+        QByteArray bytes = mark ? QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE") : QByteArray();
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    const QString m3u = u"#EXTM3U\r\n/音乐/歌.mp3\r\nhttp://h/s.mp3\r\n"_qs;
+    for (const bool bigEndian : {false, true}) {
+        for (const bool mark : {true, false}) {
+            dir_.write("u16.m3u", utf16(m3u, bigEndian, mark));
+            box_->loadList(dir_.file("u16.m3u"), true);
+            EXPECT_EQ(Paths(), (QStringList{"/音乐/歌.mp3", "http://h/s.mp3"})) << bigEndian << mark;
+        }
+    }
+    dir_.write("u16.kpl", utf16(u"<?/音乐/歌.mp3?><#03:25#>\r\n<*台*><?http://h/s?>\r\n"_qs, false, true));
+    box_->loadList(dir_.file("u16.kpl"), true);
+    EXPECT_EQ(box_->Items(), (QStringList{u"<?/音乐/歌.mp3?><#03:25#>"_qs, u"<*台*><?http://h/s?>"_qs}));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
 
 // A file of one 20 MB line would be looked through on every paint: no entry is that long.
@@ -541,10 +576,16 @@ TEST_F(PlaylistBoxTest, ListLargerThanItsBoundLoadsItsHeadAndSaysSo) {
         const QByteArray block = line.repeated(1000);
         for (qint64 i = 0; i < lines / 1000; ++i) ASSERT_EQ(file.write(block), block.size());
     }
+    dir_.write("velmora.kpl", "<?/m/old.mp3?>\r\n");
     box_->loadList(dir_.file("big.m3u"), true);
     EXPECT_EQ(box_->Count(), playlist::kMaxListFileBytes / line.size());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], playlist::ListFileCutNote(dir_.file("big.m3u")));
+    // As entries ("<?" path "?>") the head is past the bound: saved, it would read back cut.
+    QString error;
+    EXPECT_FALSE(box_->SavedList()->SaveNow(&error));
+    EXPECT_EQ(error, playlist::ListFileTooLargeNote(box_->SavedList()->Path()));
+    EXPECT_EQ(dir_.read("velmora.kpl"), "<?/m/old.mp3?>\r\n") << "the saved list stays as it was";
 
     // A .kpl of short lines is bounded by its lines.
     shown.clear();

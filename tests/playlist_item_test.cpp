@@ -176,6 +176,16 @@ TEST(PlaylistFiles, KplInGb18030OrUtf8RoundTripsWithoutLoss) {
         ASSERT_TRUE(WriteKpl(folder.file("out.kpl"), entries));
         EXPECT_EQ(folder.read("out.kpl"), kGbKpl) << name;
     }
+    // Lists are decoded a piece at a time: a long one reads as its short self over and over,
+    // whichever encoding it is in.
+    for (const QByteArray& one : {kGbKpl, QByteArray(kUtf8Kpl + "\n")}) {
+        folder.write("long.kpl", one.repeated(60000));  // about 3 MB, several pieces
+        QStringList entries;
+        ASSERT_TRUE(ReadKpl(folder.file("long.kpl"), &entries));
+        ASSERT_EQ(entries.size(), kEntries.size() * 60000);
+        EXPECT_EQ(entries.mid(entries.size() - 3), kEntries);
+        EXPECT_EQ(entries.mid(int(kEntries.size()) * 30000, 3), kEntries);
+    }
     QStringList none;
     QString error;
     EXPECT_FALSE(ReadKpl(folder.file("missing.kpl"), &none, &error));

@@ -163,6 +163,35 @@ TEST_F(ProxyPageTest, AnHttpPortWithOtherThanDigitsBecomesZeroAndRealPortsAreSto
     EXPECT_EQ(real.ReadString(QString()), "55a") << "no port check on the Real rows";
 }
 
+// A refused row's tick showed as kept, and another row's edit cleared the message: the page
+// showed a proxy that nothing had stored. What the page shows is what is stored.
+TEST_F(ProxyPageTest, ARefusedRowShowsWhatIsStoredAndItsMessageOutlivesOtherRowsEdits) {
+    TForm8 form;
+    form.SelectPage(11);
+    auto* http = Widget<QCheckBox>(form, "CheckBox3");
+    auto* message = Widget<QLabel>(form, "PortMessage");
+    Widget<QLineEdit>(form, "Edit3")->setText("99999999999");
+    ASSERT_FALSE(message->text().isEmpty());
+    http->click();
+    EXPECT_FALSE(http->isChecked()) << "the tick was refused";
+    Widget<QLineEdit>(form, "Edit4")->setText("mms.example");
+    EXPECT_FALSE(message->text().isEmpty()) << "the HTTP row is still not stored";
+    EXPECT_FALSE(http->isChecked());
+    form.SelectPage(0);
+    form.SelectPage(11);
+    EXPECT_FALSE(Widget<QCheckBox>(form, "CheckBox3")->isChecked()) << "the page shows what is stored";
+    // Once the row is stored, the message goes.
+    Widget<QLineEdit>(form, "Edit3")->setText("99999999999");
+    EXPECT_FALSE(message->text().isEmpty());
+    Widget<QLineEdit>(form, "Edit3")->setText("8080");
+    EXPECT_TRUE(message->text().isEmpty());
+    http->click();
+    EXPECT_TRUE(http->isChecked());
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kNetShow));
+    EXPECT_EQ(reg.ReadInteger("ProxyEnabled", 0), 1);
+}
+
 TEST_F(ProxyPageTest, PlayersThatDisagreeShowTheHttpBoxGrayed) {
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kNetShow, true));

@@ -450,6 +450,36 @@ TEST_F(UninstallTest, WhatTheSettingsDialogRegistersIsAllUndone) {
     EXPECT_FALSE(QFileInfo::exists(install_));
 }
 
+// A new user's first run and an uninstall: the registry files and folders the first run made
+// stayed, holding only what the player itself had put there.
+TEST_F(UninstallTest, AFirstRunOfANewUserLeavesNothingAfterTheUninstall) {
+    const QString shipped = QString(VELMORA_BUILT_INSTALL_DIR) + "/Plugins/FilePlus.ini";
+    ASSERT_TRUE(QFile::remove(install_ + "Plugins/FilePlus.ini"));
+    ASSERT_TRUE(QFile::copy(shipped, install_ + "Plugins/FilePlus.ini"));
+    QStringList before;
+    for (QDirIterator it(root_.file("home"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
+        before.append(it.next().mid(root_.file("home").size()));
+    {
+        TCtrl ctrl;
+        Ctrl = &ctrl;
+        ctrl.Init(install_);
+        {
+            TForm8 form;
+            ASSERT_TRUE(form.FirstRunSetup());
+        }
+        delete Form8.data();
+        Ctrl = nullptr;
+    }
+    EXPECT_EQ(uninstall::UninstallMain(program()), Outcome::Done);
+    QStringList left;
+    for (QDirIterator it(root_.file("home"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next().mid(root_.file("home").size());
+        if (!before.contains(path)) left.append(path);
+    }
+    left.sort();
+    EXPECT_EQ(left, QStringList()) << root_.read("home/.config/velmora/registry/HKEY_CLASSES_ROOT.reg").constData();
+}
+
 // Root ignores permissions: an immutable file is what it cannot remove.
 bool MakeImmutable(const QString& path, bool on) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);

@@ -1,6 +1,7 @@
 // The plug-in pair over many tracks and over a source that stalls, and the equaliser's bands at
 // the frequencies the equaliser window's sliders are labelled with.
 #include "plugins/winamp/winamp_plugin.h"
+#include "tests/fifo_watchdog.h"
 #include "tests/gst_encode.h"
 #include "tests/http_stream_server.h"
 #include "tests/media_fixtures.h"
@@ -108,6 +109,20 @@ TEST(WinampPair, EqualiserBandsSitAtTheSliderFrequencies) {
     }
     in->EQSet(0, std::vector<char>(10, 32).data(), 32);
     in->Quit();
+}
+
+// A FIFO named like a song is no song: refused as not found before anything opens it.
+TEST(WinampPair, AFifoNamedLikeASongIsNotFoundAndNeverOpened) {
+    testing_support::TempFolder folder;
+    In_Module* in = BindInput(&captureModule);
+    ASSERT_NE(in, nullptr);
+    testing_support::FifoWatchdog fifo(folder.file("x.mp3"));
+    ASSERT_TRUE(fifo.Made());
+    int result = 0;
+    fifo.Run([&] { result = in->Play(folder.file("x.mp3").toUtf8().constData()); });
+    in->Stop();
+    EXPECT_FALSE(fifo.Released()) << "the plug-in waited on the FIFO";
+    EXPECT_EQ(result, -1) << "the plug-in's code for a source that is not there";
 }
 
 TEST(WinampPair, OutputKeepsPlayingWhileTheInputWaitsForItsSource) {

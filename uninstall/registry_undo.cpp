@@ -210,6 +210,47 @@ void RemoveSettingsKey(Failures* failures) {
     DeleteKeyIfPresent(RootKey::CurrentUser, Name(names::kSettingsKey), failures);
 }
 
+namespace {
+
+// What the first run leaves in a Real key it made: each setting off or empty, the HTTP port at
+// its shown default. A value of any other kind or text was set by the user, or by another program.
+bool IsFirstRunDefault(const QString& setting, const QString& value) {
+    if (setting.endsWith(QLatin1String("ProxySupport"), Qt::CaseInsensitive) ||
+        setting.compare(QLatin1String("GetHTTPProxyFromBrowser"), Qt::CaseInsensitive) == 0)
+        return value.isEmpty() || value == u"0";
+    if (setting.compare(QLatin1String("HTTPProxyPort"), Qt::CaseInsensitive) == 0) return value.isEmpty() || value == u"80";
+    return value.isEmpty();
+}
+
+bool HoldsOnlyFirstRunDefaults(const QString& path) {
+    TRegistry reg(RootKey::ClassesRoot);
+    if (!reg.OpenKeyReadOnly(path) || !reg.GetValueNames().isEmpty()) return false;
+    for (const QString& setting : reg.GetKeyNames()) {
+        TRegistry sub(RootKey::ClassesRoot);
+        if (!sub.OpenKeyReadOnly(path + u'\\' + setting) || !sub.GetKeyNames().isEmpty()) return false;
+        for (const QString& name : sub.GetValueNames()) {
+            int number = 0;
+            const bool text = !sub.ReadInteger(name, &number) && sub.ReadBinaryData(name).isEmpty();
+            if (!name.isEmpty() || !text || !IsFirstRunDefault(setting, sub.ReadString(name))) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// The Real key the first run made for the network page stayed after an uninstall, and with it the
+// whole HKEY_CLASSES_ROOT file: it goes when it holds nothing but what the first run put there.
+void RemoveFirstRunProxyKeys(Failures* failures) {
+    const QString real = Name(names::kRealPreferencesKey);
+    if (!TRegistry(RootKey::ClassesRoot).KeyExists(real) || !HoldsOnlyFirstRunDefaults(real)) return;
+    DeleteKeyIfPresent(RootKey::ClassesRoot, real, failures);
+    PruneEmptyKeys(RootKey::ClassesRoot, real.section(u'\\', 0, -2), 3, failures);
+    // The MMS parent the first run made holds nothing; "Software\Microsoft" stays.
+    const QString mms = Name(names::kMmsProxyParentKey);
+    if (TRegistry(RootKey::CurrentUser).KeyExists(mms)) PruneEmptyKeys(RootKey::CurrentUser, mms, 3, failures);
+}
+
 void RemoveEmptyRegistryFiles(Failures* failures) {
     for (RootKey root : {RootKey::CurrentUser, RootKey::ClassesRoot, RootKey::LocalMachine}) {
         if (QString error; !TRegistry::RemoveEmptyRoot(root, &error)) failures->append(error);

@@ -41,4 +41,8 @@ void RemoveSettingsKey(Failures* failures);
 // config folder when nothing else is in them.
 void RemoveEmptyRegistryFiles(Failures* failures);
 
+// The other players' proxy key the first run made, when it still holds only the first run's
+// defaults.
+void RemoveFirstRunProxyKeys(Failures* failures);
+
 }  // namespace uninstall

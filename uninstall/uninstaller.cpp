@@ -10,6 +10,7 @@
 #include "uninstall/desktop_undo.h"
 #include "uninstall/program_files.h"
 #include "uninstall/registry_undo.h"
+#include "platform/shell_links.h"
 
 namespace uninstall {
 
@@ -89,6 +90,7 @@ Outcome UninstallMain(const QString& programPath) {
     if (!CheckInstallFolderSafe(programPath)) return Outcome::UnsafeFolder;
     if (!ConfirmUninstall()) return Outcome::Cancelled;
     Failures failures;
+    const QStringList madeFolders = platform::FoldersMadeForLinks();  // recorded under the settings key
     // The settings key goes even when the install folder cannot be found.
     RemoveSettingsKey(&failures);
     const QString installFolder = LocateInstallFolder(programPath);
@@ -105,7 +107,10 @@ Outcome UninstallMain(const QString& programPath) {
     RemoveProgramItself(remover, programPath);
     failures += remover.failures();
     if (perUser) DeletePerUserFolder(&failures);
+    RemoveFirstRunProxyKeys(&failures);
     RemoveEmptyRegistryFiles(&failures);
+    // Last, once everything the player kept in them is gone.
+    platform::RemoveFoldersMadeForLinks(madeFolders);
     ReportResult(failures);
     return failures.isEmpty() ? Outcome::Done : Outcome::DoneWithFailures;
 }

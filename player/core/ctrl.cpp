@@ -7,6 +7,7 @@
 #include "platform/ini_file.h"
 #include "platform/install_folder.h"
 #include "platform/message_box.h"
+#include "platform/registry.h"
 #include "player/display/display.h"
 #include "player/commands/menu.h"
 #include "player/playback/run.h"
@@ -84,6 +85,7 @@ void TCtrl::Init(const QString& installFolder) {
     if (!InstallFolder.endsWith(QLatin1Char('/'))) InstallFolder += QLatin1Char('/');
     Menu = std::make_unique<TmMenu>();
     platform::RemoveSaveLeftovers(InstallFolder);
+    platform::TRegistry::RemoveSaveLeftovers();
     LoadSettings();
     ReadDecoderLists();
     Display = std::make_unique<TDisplay>();

@@ -1,6 +1,7 @@
 // TRun: opening an entry in its engine, the open wait, and the start of playing.
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <cmath>
 
 #include "platform/media_warm_up.h"
@@ -25,10 +26,23 @@ const QString kCannotPlay = QStringLiteral("不能播放");
 
 bool VideoFlagSet() { return Ctrl->Run->VideoControl.size() >= 8 && Ctrl->Run->VideoControl.at(7) == u'1'; }
 
+// A FIFO, socket or character device: opening one waits, or does something. Block devices stay
+// the engines' own (a CD or DVD drive).
+bool WouldWaitToOpen(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return false;
+    return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
+}
+
 }  // namespace
 
 bool TRun::OpenInEngine(const QString& path, const QString& mask) {
     if (EngineCode != Engine::Winamp) platform::LetWarmedGraphGo();
+    // A FIFO named like a song blocked an engine's open on this thread: the windows froze for good.
+    if (!IsStream() && WouldWaitToOpen(path)) {
+        FailEntry(platform::FailureReason(platform::MediaFailure::NotFound), QStringLiteral("not a regular file"));
+        return false;
+    }
     // The order matters: RealAudio may turn into "unusable" and that into the Media Player.
     if (EngineCode == Engine::Flash) {
         bool endNow = false;

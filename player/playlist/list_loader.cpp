@@ -42,22 +42,19 @@ bool ListLoader::Load(const QString& path, QStringList* entries, QString* error)
 }
 
 bool ListLoader::Expand(const QString& path, int depth, QStringList* entries, QString* error) {
-    QString text;
     ++reads_;
     bool cut = false;
-    if (!ReadListText(path, masks_, &text, error, &cut)) return false;
-    if (cut) cutLists_.append(path);
     const QString key = ListKey(path);
     open_.insert(key);
-    if (LowerExtension(path) == QLatin1String(".kpl")) {
-        ForEachLine(text, [&](QStringView line) {
-            if (IsKplAppendLine(line)) Take(line, depth, entries);
-        });
-    } else {
-        ForEachListPath(text, masks_, [&](QStringView line) { Take(line, depth, entries); });
-    }
+    const bool kpl = LowerExtension(path) == QLatin1String(".kpl");
+    const auto listPath = ListPathFilter(masks_, [&](QStringView line) { Take(line, depth, entries); });
+    const bool read = ReadListLines(path, masks_, [&](QStringView line) {
+        if (!kpl) listPath(line);
+        else if (IsKplAppendLine(line)) Take(line, depth, entries);
+    }, error, &cut);
     open_.remove(key);
-    return true;
+    if (cut) cutLists_.append(path);
+    return read;
 }
 
 void ListLoader::Take(QStringView text, int depth, QStringList* entries) {

@@ -3,6 +3,8 @@
 // that leaves the same rows and playing index as adding them one at a time would.
 #include "player/playlist/playlist_box.h"
 
+#include <utility>
+
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
@@ -71,9 +73,10 @@ private:
     bool wasOn_;
 };
 
-// Lines of a .kpl too long to be entries: no path or URL is, and every paint looks through a row.
-int DropOverlongLines(QStringList& lines) {
-    return int(lines.removeIf([](const QString& line) { return line.size() > playlist::kMaxEntryChars; }));
+// Lines of a .kpl too long to be entries (no path or URL is, and every paint looks through a row)
+// or holding control characters: a file of random bytes was kept as entries full of NULs and saved.
+int DropUnstorableLines(QStringList& lines) {
+    return int(lines.removeIf([](const QString& line) { return !playlist::IsStorableEntry(line); }));
 }
 
 // What cut a load short, said once per load.
@@ -422,11 +425,12 @@ void TListBox1::loadList(const QString& fileName, bool replace) {
 }
 
 // A .kpl in place of the rows; a file that cannot be read leaves the rows alone.
-bool TListBox1::ReplaceWithKpl(const QString& fileName, QString* error) {
+bool TListBox1::ReplaceWithKpl(const QString& fileName, QString* error, bool* cutHead) {
     QStringList lines;
     bool cut = false;
     if (!playlist::ReadKpl(fileName, &lines, error, &cut)) return false;
-    const int dropped = DropOverlongLines(lines);
+    if (cutHead) *cutHead = std::exchange(cut, false);
+    const int dropped = DropUnstorableLines(lines);
     {
         const FrozenBox frozen(this);
         resize(width() + 20, height());  // so that the width check refits it
@@ -444,7 +448,15 @@ bool TListBox1::LoadSavedList(const QString& fileName) {
     // Nothing there (a link to nowhere included): no list to lose.
     if (!QFileInfo::exists(fileName)) return true;
     QString error;
-    if (ReplaceWithKpl(fileName, &error)) return true;
+    bool cut = false;
+    if (ReplaceWithKpl(fileName, &error, &cut) && !cut) return true;
+    // A head read was written back at close, and every entry past the bound was lost.
+    if (cut) {
+        platform::ShowMessage(playlist::ListFileCutNote(fileName) +
+                                  QStringLiteral("\n为免丢失其余条目，本次运行中播放列表的改动都不会保存到该文件。"),
+                              QStringLiteral("Velmora Player"), platform::MessageIcon::Warning);
+        return false;
+    }
     platform::ShowMessage(QStringLiteral("无法读取播放列表：%1\n为免覆盖该文件，本次运行中播放列表的改动都不会保存。"
                                          "请让该文件可以读取后重新启动播放器。")
                               .arg(error),

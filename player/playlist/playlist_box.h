@@ -107,7 +107,8 @@ private:
     // by the constructor.
     void SetUpView();
     void LoadListEntries(const QString& fileName, bool replace);
-    bool ReplaceWithKpl(const QString& fileName, QString* error);
+    // *cut, when given, learns that only the head was read; the note on it is then the caller's.
+    bool ReplaceWithKpl(const QString& fileName, QString* error, bool* cutHead = nullptr);
     void LoadTail();
     void AddSkinFile(const QString& path);
     void BuildMaskList();

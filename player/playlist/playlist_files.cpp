@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringView>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <cerrno>
+#include <unistd.h>
 
 namespace playlist {
 
@@ -137,13 +142,24 @@ void ForEachLine(QStringView text, const std::function<void(QStringView)>& take)
     }
 }
 
+namespace {
+
+void TakeListPath(const MaskMatcher& matcher, QStringView line, const std::function<void(QStringView)>& take) {
+    const QStringView path = TrimControls(StripPlsKey(TrimControls(line)));
+    const bool located = line.contains(u":\\") || line.contains(u"://") || path.startsWith(u'/');
+    if (located && !path.isEmpty() && matcher.matches(line)) take(path);
+}
+
+}  // namespace
+
 void ForEachListPath(QStringView text, const QStringList& masks, const std::function<void(QStringView)>& take) {
     const MaskMatcher matcher(masks);
-    ForEachLine(text, [&](QStringView line) {
-        const QStringView path = TrimControls(StripPlsKey(TrimControls(line)));
-        const bool located = line.contains(u":\\") || line.contains(u"://") || path.startsWith(u'/');
-        if (located && !path.isEmpty() && matcher.matches(line)) take(path);
-    });
+    ForEachLine(text, [&](QStringView line) { TakeListPath(matcher, line, take); });
+}
+
+std::function<void(QStringView)> ListPathFilter(const QStringList& masks, std::function<void(QStringView)> take) {
+    auto matcher = std::make_shared<const MaskMatcher>(masks);
+    return [matcher, take = std::move(take)](QStringView line) { TakeListPath(*matcher, line, take); };
 }
 
 QStringList FilterListText(QStringView text, const QStringList& masks) {
@@ -161,7 +177,37 @@ QString ListFileCutNote(const QString& path) {
         .arg(path);
 }
 
+namespace {
+
+// UTF-16 lists (as Windows editors save "Unicode" text) were read byte by byte: NULs in every
+// entry of a .kpl, nothing at all from an .m3u. No GB18030 or UTF-8 text holds a NUL byte; UTF-16
+// text of paths and URLs holds one in most characters, on the odd bytes (little-endian) or on the
+// even ones (big-endian).
+std::optional<QStringDecoder::Encoding> Utf16Encoding(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE")) return QStringDecoder::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF")) return QStringDecoder::Utf16BE;
+    const qsizetype sample = std::min<qsizetype>(bytes.size(), 1 << 16) & ~qsizetype(1);
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        evenZeros += bytes[i] == 0;
+        oddZeros += bytes[i + 1] == 0;
+    }
+    const qsizetype units = sample / 2;
+    if (oddZeros * 4 >= units && oddZeros > 8 * evenZeros) return QStringDecoder::Utf16LE;
+    if (evenZeros * 4 >= units && evenZeros > 8 * oddZeros) return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
+}  // namespace
+
 QString DecodeListBytes(const QByteArray& bytes, bool kpl, const QStringList& masks) {
+    if (const auto utf16 = Utf16Encoding(bytes)) {
+        QStringDecoder decoder(*utf16);  // drops the byte-order mark
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        return text;
+    }
     platform::TextEncoding found;
     const QString text = platform::DecodeText(bytes, &found);
     if (found != platform::TextEncoding::Gb18030) return text;
@@ -169,6 +215,97 @@ QString DecodeListBytes(const QByteArray& bytes, bool kpl, const QStringList& ma
     const QString utf8 = decoder.decode(bytes);
     if (decoder.hasError() || utf8 == text) return text;
     return CountExisting(utf8, kpl, masks) > CountExisting(text, kpl, masks) ? utf8 : text;
+}
+
+namespace {
+
+constexpr qsizetype kPieceBytes = qsizetype(1) << 20;
+
+// Reads `fd` from its start in pieces of whole lines, up to `limit` bytes; a piece ends in a line
+// end, except the last.
+bool ForEachPiece(int fd, qint64 limit, const std::function<void(const QByteArray&)>& take) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+    QByteArray carry;
+    qint64 done = 0;
+    QByteArray buffer(kPieceBytes, Qt::Uninitialized);
+    while (done < limit) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<qint64>(kPieceBytes, limit - done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += n;
+        carry.append(buffer.constData(), n);
+        const qsizetype end = carry.lastIndexOf('\n') + 1;
+        if (end == 0) continue;
+        take(carry.first(end));
+        carry.remove(0, end);
+    }
+    if (!carry.isEmpty()) take(carry);
+    return true;
+}
+
+// How a list's bytes read, found in one pass over its pieces; nullopt where only the whole text
+// can tell (UTF-16, and valid UTF-8 without any three-byte character, which DecodeListBytes may
+// read either way).
+std::optional<platform::TextEncoding> PieceEncoding(int fd, qint64 limit) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    bool first = true, ascii = true, wide = false, utf16 = false, mark = false;
+    const bool read = ForEachPiece(fd, limit, [&](const QByteArray& piece) {
+        if (first) {
+            utf16 = Utf16Encoding(piece).has_value();
+            mark = piece.startsWith("\xEF\xBB\xBF");
+            first = false;
+        }
+        for (const char b : piece) {
+            ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+            wide = wide || static_cast<unsigned char>(b) >= 0xE0;
+        }
+        if (!utf8.hasError()) QString(utf8.decode(piece));  // decoded only as it becomes a text
+    });
+    if (!read || utf16) return std::nullopt;
+    if (mark) return platform::TextEncoding::Utf8WithMark;
+    if (utf8.hasError()) return platform::TextEncoding::Gb18030;
+    if (ascii || wide) return platform::TextEncoding::Utf8;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// A 200 MB list peaked near 600 MB: the whole head, its whole text and the entries at once. The
+// bytes are read and decoded a piece at a time where the encoding allows.
+bool ReadListLines(const QString& path, const QStringList& masks, const std::function<void(QStringView)>& take,
+                   QString* error, bool* cut) {
+    if (cut) *cut = false;
+    platform::ReadOptions options;
+    options.maxBytes = 4096;  // opened and checked here, its head read in passing; read below
+    options.keepHead = true;
+    options.keepOpen = true;
+    platform::ReadInfo info;
+    QByteArray none;
+    if (!platform::ReadFileBytes(path, &none, error, options, &info)) return false;
+    const int fd = info.descriptor;
+    qint64 limit = info.status.st_size;
+    if (limit > kMaxListFileBytes) {  // whole lines up to the bound
+        limit = 0;
+        ForEachPiece(fd, kMaxListFileBytes, [&](const QByteArray& piece) {
+            if (piece.endsWith('\n')) limit += piece.size();
+        });
+        if (cut) *cut = true;
+    }
+    const std::optional<platform::TextEncoding> encoding = PieceEncoding(fd, limit);
+    bool read = true;
+    if (encoding) {
+        read = ForEachPiece(fd, limit, [&](const QByteArray& piece) {
+            ForEachLine(platform::DecodeAs(piece, *encoding), take);
+        });
+    } else {
+        QByteArray bytes;
+        read = ForEachPiece(fd, limit, [&](const QByteArray& piece) { bytes += piece; });
+        ForEachLine(DecodeListBytes(bytes, LowerExtension(path) == QLatin1String(".kpl"), masks), take);
+    }
+    ::close(fd);
+    if (!read && error) *error = QStringLiteral("无法读取 %1").arg(path);
+    return read;
 }
 
 bool ReadListText(const QString& path, const QStringList& masks, QString* text, QString* error, bool* cut) {
@@ -187,14 +324,17 @@ bool ReadListText(const QString& path, const QStringList& masks, QString* text, 
 
 bool ReadKpl(const QString& path, QStringList* entries, QString* error, bool* cut) {
     entries->clear();
-    QString text;
     bool head = false;
-    if (!ReadListText(path, {}, &text, error, &head)) return false;
-    ForEachLine(text, [&](QStringView line) {
+    bool more = false;
+    const bool read = ReadListLines(path, {}, [&](QStringView line) {
         if (entries->size() < kMaxListFileLines) entries->append(line.toString());
-        else head = true;
-    });
-    if (cut) *cut = head;
+        else more = true;
+    }, error, &head);
+    if (!read) {
+        entries->clear();
+        return false;
+    }
+    if (cut) *cut = head || more;
     return true;
 }
 
@@ -205,15 +345,43 @@ bool ReadListFile(const QString& path, const QStringList& masks, QStringList* pa
     return ok;
 }
 
+namespace {
+
+// A list beyond the read bounds was written, and the next read took only its head: the old file
+// stays instead, and the user is told why.
+bool WriteListLines(const QString& path, const QStringList& lines, QString* error) {
+    // Every character is at least one byte: a list plainly too large is refused before it is
+    // encoded, which would cost several times its size in memory.
+    qint64 leastBytes = 0;
+    for (const QString& line : lines) leastBytes += line.size() + 2;
+    QByteArray bytes;
+    const bool fits = lines.size() <= kMaxListFileLines && leastBytes <= kMaxListFileBytes;
+    if (fits) bytes = platform::EncodeTextLines(lines);
+    if (!fits || bytes.size() > kMaxListFileBytes) {
+        if (error) *error = ListFileTooLargeNote(path);
+        return false;
+    }
+    return platform::WriteTextFile(path, bytes, error);
+}
+
+}  // namespace
+
+QString ListFileTooLargeNote(const QString& path) {
+    return QStringLiteral("播放列表超过 %1 MB 或 %2 行，保存后无法完整读回，没有写入 %3（原有文件保持不变）。")
+        .arg(kMaxListFileBytes >> 20)
+        .arg(kMaxListFileLines)
+        .arg(path);
+}
+
 bool WriteKpl(const QString& path, const QStringList& entries, QString* error) {
-    return platform::WriteTextLines(path, entries, error);
+    return WriteListLines(path, entries, error);
 }
 
 bool WriteM3u(const QString& path, const QStringList& entries, QString* error) {
     QStringList lines;
     lines.reserve(entries.size());
     for (const QString& entry : entries) lines.append(PathField(entry).toString());
-    return platform::WriteTextLines(path, lines, error);
+    return WriteListLines(path, lines, error);
 }
 
 }  // namespace playlist

@@ -27,6 +27,8 @@ void ForEachLine(QStringView text, const std::function<void(QStringView)>& take)
 // ("File1=") is removed; any other "=" stays, so "http://host/play?id=3.mp3" is kept whole.
 void ForEachListPath(QStringView text, const QStringList& masks, const std::function<void(QStringView)>& take);
 QStringList FilterListText(QStringView text, const QStringList& masks);
+// ForEachListPath's test for one line at a time, its masks prepared once.
+std::function<void(QStringView)> ListPathFilter(const QStringList& masks, std::function<void(QStringView)> take);
 
 // Whether a .kpl line is one an append adds: it holds "." but not ".kpl" in any case (empty
 // lines and nested .kpl files are skipped).
@@ -54,6 +56,12 @@ QString DecodeListBytes(const QByteArray& bytes, bool kpl, const QStringList& ma
 bool ReadListText(const QString& path, const QStringList& masks, QString* text, QString* error = nullptr,
                   bool* cut = nullptr);
 
+// Calls `take` with each line of a list file (at most kMaxListFileBytes of it, whole lines, *cut
+// set when the file is larger), decoded as ReadListText decodes it but a piece at a time, so the
+// file's whole text is never held. False, with the reason in *error, when it cannot be read.
+bool ReadListLines(const QString& path, const QStringList& masks, const std::function<void(QStringView)>& take,
+                   QString* error = nullptr, bool* cut = nullptr);
+
 // Every line of a .kpl is an entry, unchanged, up to the bounds above (*cut set when the file goes
 // beyond them). False, with the reason in *error, when the file cannot be read.
 bool ReadKpl(const QString& path, QStringList* entries, QString* error = nullptr, bool* cut = nullptr);
@@ -62,7 +70,11 @@ bool ReadKpl(const QString& path, QStringList* entries, QString* error = nullptr
 bool ReadListFile(const QString& path, const QStringList& masks, QStringList* paths,
                   QString* error = nullptr);
 
-// Every entry, one per line, GB18030, CR LF, written atomically.
+// Why a list was not written: it would go beyond the bounds above and read back only in part.
+QString ListFileTooLargeNote(const QString& path);
+
+// Every entry, one per line, GB18030, CR LF, written atomically; refused (the old file kept) when
+// the file would go beyond the read bounds above.
 bool WriteKpl(const QString& path, const QStringList& entries, QString* error = nullptr);
 
 // The path field of every entry, one per line, no header, no titles or times; GB18030, CR LF,

@@ -3,10 +3,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 
 namespace velmora_input {
+
+bool IsRegularFile(const char* path) {
+    struct stat status {};
+    return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
 
 namespace {
 
@@ -36,7 +42,8 @@ int Play(const char* fn) {
     Player().Stop();
     Source source;
     if (!fn) return 1;
-    if (!ResolveSource(fn, &source)) return std::strstr(fn, "://") || access(fn, F_OK) == 0 ? 1 : kPlayNotFound;
+    // What is no regular file (a FIFO, a device) is no song: not found, as a missing one.
+    if (!ResolveSource(fn, &source)) return std::strstr(fn, "://") || IsRegularFile(fn) ? 1 : kPlayNotFound;
     source.proxy = httpProxy;
     const int result = Player().Play(source);
     currentPath = result == 0 ? fn : "";

@@ -10,6 +10,9 @@ extern const char kPluginDescription[];
 // Pairs of zero-terminated texts (types, then their description), ended by an empty text.
 extern const char kPluginExtensions[];
 
+// Whether the path names a regular file (links followed): only those are opened.
+bool IsRegularFile(const char* path);
+
 // False, with the reason on stderr, when the path cannot be played by this library.
 bool ResolveSource(const char* path, Source* source);
 

@@ -72,11 +72,12 @@ TEST_F(DesktopDialogs, AMessageBoxShowsChineseButtons) {
     std::optional<Window> box;
     ASSERT_TRUE(Desktop::WaitFor([&] { return (box = desk->WindowTitled("不能播放")) && box->viewable; }));
     EXPECT_EQ(box->title, "不能播放") << "the caption alone, with no program name after it";
-    QThread::msleep(300);
-    Shot("message-box-chinese-buttons");
     const QRect d = box->place;
-    const int label = Ink(desk->Grab(), QRect(d.right() - 88, d.bottom() - 30, 74, 18));
-    EXPECT_GE(label, 190) << "the button reads \"确定\", not \"OK\": " << label;
+    // The box may be mapped before its label is drawn: wait for the ink, bound in time.
+    int label = 0;
+    EXPECT_TRUE(Desktop::WaitFor([&] { return (label = Ink(desk->Grab(), QRect(d.right() - 88, d.bottom() - 30, 74, 18))) >= 190; }))
+        << "the button reads \"确定\", not \"OK\": " << label;
+    Shot("message-box-chinese-buttons");
 }
 
 TEST_F(DesktopDialogs, TheSaveDialogShowsChineseTitleAndButtons) {
@@ -97,16 +98,19 @@ TEST_F(DesktopDialogs, TheSaveDialogShowsChineseTitleAndButtons) {
     EXPECT_EQ(dialog->title, "另存为") << "the title is Qt's own, translated, with nothing after it";
     // A name makes the save button live, so both draw their labels in black.
     ASSERT_TRUE(desk->Xdotool({"type", "list"}));
-    QThread::msleep(300);
-    Shot("save-dialog-chinese-buttons");
-    const QImage picture = desk->Grab();
     const QRect d = dialog->place;
     // The two buttons stand at the dialog's bottom right, "保存(S)" over "取消": the Chinese
     // save label darkens clearly more than the cancel label (some 218 and 183 pixels with their
-    // icons); the English "Save" and "Cancel" as good as the same.
-    const int save = Ink(picture, QRect(d.right() - 88, d.bottom() - 62, 74, 18));
-    const int cancel = Ink(picture, QRect(d.right() - 88, d.bottom() - 32, 74, 18));
-    EXPECT_GT(save, cancel + 15) << "save " << save << ", cancel " << cancel;
+    // icons); the English "Save" and "Cancel" as good as the same. Waited for: the typed name
+    // makes the save button live a moment later.
+    int save = 0, cancel = 0;
+    EXPECT_TRUE(Desktop::WaitFor([&] {
+        const QImage picture = desk->Grab();
+        save = Ink(picture, QRect(d.right() - 88, d.bottom() - 62, 74, 18));
+        cancel = Ink(picture, QRect(d.right() - 88, d.bottom() - 32, 74, 18));
+        return save > cancel + 15;
+    })) << "save " << save << ", cancel " << cancel;
+    Shot("save-dialog-chinese-buttons");
 }
 
 // Typed into the station browser's search box, a letter stays text while Ctrl+U, a hotkey of

@@ -29,6 +29,11 @@ bool ResolveSource(const char* path, Source* source) {
         std::fprintf(stderr, "input.dll: cannot read %s: %s\n", path, std::strerror(errno));
         return false;
     }
+    // A FIFO named like a song held the file source's open, and the caller's thread, for good.
+    if (!IsRegularFile(path)) {
+        std::fprintf(stderr, "input.dll: %s is not a regular file\n", path);
+        return false;
+    }
     GError* error = nullptr;
     const velmora_gst::TextRef uri(gst_filename_to_uri(path, &error));
     const velmora_gst::ErrorRef held(error);
