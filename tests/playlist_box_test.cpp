@@ -226,6 +226,7 @@ TEST_F(PlaylistBoxTest, Utf16ListsAreReadAsText) {
         return bytes;
     };
     const QString m3u = u"#EXTM3U\r\n/音乐/歌.mp3\r\nhttp://h/s.mp3\r\n"_qs;
+    box_->UseReverse = false;  // the lines in file order
     for (const bool bigEndian : {false, true}) {
         for (const bool mark : {true, false}) {
             dir_.write("u16.m3u", utf16(m3u, bigEndian, mark));

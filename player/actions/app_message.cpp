@@ -139,6 +139,13 @@ bool WindowEvent(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && widget && widget->isWindow() &&
         !CaptionOf(widget).isEmpty()) {
         TaskbarEntryFollows(widget);
+        // A skinned window shown while a box waits for its answer (a start file's error box, the
+        // browser shown after it) buried the box: the box stays above.
+        if (event->type() == QEvent::Show)
+            if (QPointer<QWidget> box = QApplication::activeModalWidget(); box && CaptionOf(box).isEmpty())
+                QTimer::singleShot(0, box, [box] {
+                    if (box && box->isVisible()) box->raise();
+                });
         return false;
     }
     if (event->type() != QEvent::WindowStateChange || !widget || CaptionOf(widget).isEmpty()) return false;

@@ -77,6 +77,14 @@ TEST_F(DesktopDialogs, AMessageBoxShowsChineseButtons) {
     int label = 0;
     EXPECT_TRUE(Desktop::WaitFor([&] { return (label = Ink(desk->Grab(), QRect(d.right() - 88, d.bottom() - 30, 74, 18))) >= 190; }))
         << "the button reads \"确定\", not \"OK\": " << label;
+    // The station browser shows after the box: the box waiting for its answer stays above it.
+    ASSERT_TRUE(Desktop::WaitFor([&] {
+        int shown = 0;
+        for (const Window& w : desk->GluedWindows()) shown += w.viewable;
+        return shown >= 3;
+    }));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return (label = Ink(desk->Grab(), QRect(d.right() - 88, d.bottom() - 30, 74, 18))) >= 190; }))
+        << "the box is above the windows shown after it: " << label;
     Shot("message-box-chinese-buttons");
 }
 
