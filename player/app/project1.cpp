@@ -25,6 +25,7 @@
 #include "player/app/form1.h"
 #include "player/playlist/list_loader.h"
 #include "player/playlist/playlist_item.h"
+#include "player/playlist/station_code.h"
 
 namespace {
 
@@ -161,6 +162,8 @@ int RunPlayer(int argc, char** argv, const QString& argument) {
     // waits in the queue for the loop instead of killing the process.
     InstallTerminationHandler();
     const platform::InstallFolderChoice folder = platform::ChooseInstallFolder(QCoreApplication::applicationDirPath());
+    // Bound with the program, like its other imports: a list's station codes resolve from the start.
+    BindStationCodeLibrary(folder.folder);
     auto* form = new TForm1(folder.folder, argument);
     if (!folder.notice.isEmpty()) {
         QTimer::singleShot(0, form, [notice = folder.notice] {
