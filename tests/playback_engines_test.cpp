@@ -225,8 +225,8 @@ TEST_F(PlaybackEnginesTest, RealAudioShowsTheMonoMarkAndItsBitRate) {
     EXPECT_EQ(display.MainBuffer.copy(212, 41, 29, 12), marks.copy(29, 12, 29, 12)) << "the stop turns it off";
 }
 
-// Per engine: a seek goes the way asked, and the end of the stream ends the track wherever the
-// position stands.
+// Per engine (graph, media player, RealAudio): a seek goes the way asked, one before the start
+// lands on it, and the end of the stream ends the track wherever the position stands.
 TEST_F(PlaybackEnginesTest, SeeksGoTheWayAskedAndTheEndOfTheStreamEndsTheTrack) {
     Ctrl->WriteBool("Repeat", false);
     for (const QString& file : {mp3_, ogg_, rm_}) {
@@ -244,6 +244,10 @@ TEST_F(PlaybackEnginesTest, SeeksGoTheWayAskedAndTheEndOfTheStreamEndsTheTrack) 
         run_->ProgressTimer();
         EXPECT_LE(run_->Position, ahead - 500);
         EXPECT_GE(run_->Position, ahead - 800);
+        // Far back lands on the start, not on a position the engine refuses.
+        run_->SeekBy(-60000);
+        run_->ProgressTimer();
+        EXPECT_LT(run_->Position, 250) << "a seek before the start lands on it";
 
         emit CurrentEngine().EndOfStream();
         run_->ProgressTimer();
