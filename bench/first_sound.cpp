@@ -1,5 +1,5 @@
 // The player as a user starts it: from the process's start to its main window mapped, to idle,
-// and to the first non-silent sample reaching the sound sink; resident memory (RSS and PSS) idle
+// and to the first non-silent sample reaching the sound sink; memory (RSS, PSS and private) idle
 // and while playing, and its CPU share while playing; per media type. Median of several runs,
 // since the machine may be busy.
 //   xvfb-run -a build/bench/bench_first_sound [runs] [--real-sink] [--libs] [--install FOLDER]
@@ -81,7 +81,7 @@ long long MainThreadCpuNs(pid_t pid) {
 }
 
 struct Memory {
-    double rssMb = -1, pssMb = -1;
+    double rssMb = -1, pssMb = -1, privateMb = -1;  // private: clean and dirty pages no other process shares
 };
 
 Memory MemoryOf(pid_t pid) {
@@ -91,6 +91,8 @@ Memory MemoryOf(pid_t pid) {
     while (std::getline(rollup, line)) {
         if (line.rfind("Rss:", 0) == 0) m.rssMb = std::atof(line.c_str() + 4) / 1024.0;
         if (line.rfind("Pss:", 0) == 0) m.pssMb = std::atof(line.c_str() + 4) / 1024.0;
+        if (line.rfind("Private_", 0) == 0)
+            m.privateMb = std::max(m.privateMb, 0.0) + std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
     }
     return m;
 }
@@ -298,22 +300,23 @@ double Median(std::vector<double> values) {
 }
 
 struct Summary {
-    double mapped, idle, sound, rss, pss, init, source, cpu;
+    double mapped, idle, sound, rss, pss, init, source, cpu, priv;
 };
 
 Summary Summarise(const std::vector<Run>& runs) {
-    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu;
+    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu, priv;
     for (const Run& r : runs) {
         mapped.push_back(r.mappedMs);
         idle.push_back(r.idleMs);
         sound.push_back(r.soundMs);
         rss.push_back(r.memory.rssMb);
         pss.push_back(r.memory.pssMb);
+        priv.push_back(r.memory.privateMb);
         init.push_back(r.initMs);
         source.push_back(r.sourceMs);
         cpu.push_back(r.cpuPercent);
     }
-    return {Median(mapped), Median(idle), Median(sound), Median(rss), Median(pss), Median(init), Median(source), Median(cpu)};
+    return {Median(mapped), Median(idle), Median(sound), Median(rss), Median(pss), Median(init), Median(source), Median(cpu), Median(priv)};
 }
 
 void PrepareEnvironment(const QString& home, const QString& tracerFolder, bool realSink) {
@@ -461,6 +464,7 @@ void PrintTable(const std::vector<std::pair<QString, Figures>>& columns) {
     row("resident memory idle, returning user (MB)", returning, &Summary::rss);
     row("resident memory while playing an MP3 (MB)", play, &Summary::rss);
     row("proportional memory while playing an MP3 (MB)", play, &Summary::pss);
+    row("private memory while playing an MP3 (MB)", play, &Summary::priv);
     row("CPU while playing an MP3 (% of a core)", play, &Summary::cpu);
     row("100,000-line .m3u to idle (ms)", list, &Summary::idle);
     std::vector<Summary> growth = list;
@@ -544,7 +548,7 @@ int main(int argc, char** argv) {
                 qgetenv("QT_QPA_PLATFORM").constData(), realSink ? "the player's own choice" : "fakesink", runs);
     std::printf("start to main window mapped:      %7.1f ms%s\n", idle.mapped, watch.Active() ? "" : " (no X server)");
     std::printf("start to idle:                    %7.1f ms\n", idle.idle);
-    std::printf("resident memory idle (RSS / PSS): %5.1f / %5.1f MB\n", idle.rss, idle.pss);
+    std::printf("memory idle (RSS / PSS / private): %5.1f / %5.1f / %5.1f MB\n", idle.rss, idle.pss, idle.priv);
 
     PssList libs;
     for (const MediaType& type : kTypes) {
@@ -558,8 +562,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i)
             playRuns.push_back(StartOnce(program, file, soundFile, watch, wantLibs && i == 0 && &type == &kTypes[0] ? &libs : nullptr));
         const Summary play = Summarise(playRuns);
-        std::printf("%-11s start to first sound: %7.1f ms   playing RSS / PSS: %5.1f / %5.1f MB\n", type.name,
-                    play.sound, play.rss, play.pss);
+        std::printf("%-11s start to first sound: %7.1f ms   playing RSS / PSS / private: %5.1f / %5.1f / %5.1f MB\n",
+                    type.name, play.sound, play.rss, play.pss, play.priv);
     }
     if (wantLibs) PrintLibs(idleLibs, libs, QFile::encodeName(home.path() + "/velmora/").toStdString());
     return 0;

@@ -1,8 +1,10 @@
 #include "dialogs/favourite_name.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QStyle>
 
 #include "dialogs/favourite_store.h"
 #include "platform/message_box.h"
@@ -26,6 +28,11 @@ void NameError(const QString& text) {
 
 TForm11::TForm11(QWidget* parent) : QDialog(parent), Ask(AskYesNo), ui_(std::make_unique<Ui::TForm11>()) {
     ui_->setupUi(this);
+    // The player's own icon beside the heading; a folder where the program has none yet.
+    const QIcon own = QApplication::windowIcon();
+    const QIcon icon = own.isNull() ? style()->standardIcon(QStyle::SP_DirIcon) : own;
+    ui_->Image1->setPixmap(icon.pixmap(32, 32));
+    ui_->Image1->setFixedSize(32, 32);
     if (Ctrl) FavorFolder = Ctrl->InstallFolder + QStringLiteral("Favor/");
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm11::Button2Click);

@@ -82,6 +82,7 @@ private:
     void Label12MouseEnter();
     void Label12MouseLeave();
     void Label12Click();
+    QString SkinsDownloadPage() const;
 
     // settings_hotkeys.cpp (hotkey page)
     void ConnectHotkeyPage();

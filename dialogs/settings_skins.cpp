@@ -1,8 +1,6 @@
 // The skin page: the skins folder's list, installing the chosen entry as the current skin and the
 // reload that shows it, the folder choice, and the install of a skin archive handed to the player.
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -10,7 +8,9 @@
 
 #include "dialogs/folder_picker.h"
 #include "dialogs/settings_dialog.h"
+#include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/shell_open.h"
 #include "player/core/ctrl.h"
 #include "player/display/display.h"
 #include "player/skin/skin_install.h"
@@ -18,8 +18,6 @@
 
 namespace {
 
-// The skins page of the product's web site; its address is a value of the deployment.
-const QString kSkinsDownloadPage = QStringLiteral("http://velmora.test/skins");
 
 QString WithSlash(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
@@ -122,4 +120,14 @@ void TForm8::Label12MouseLeave() {
     ui_->Label12->setFont(font);
 }
 
-void TForm8::Label12Click() { QDesktopServices::openUrl(QUrl(kSkinsDownloadPage)); }
+// The skins page is the deployment's to name, in Plugins/FilePlus.ini: an address, or a page of the
+// install folder. Without one the manual's page on skins opens.
+QString TForm8::SkinsDownloadPage() const {
+    const QString folder = Ctrl->InstallFolder;
+    const platform::TIniFile setup(folder + QStringLiteral("Plugins/FilePlus.ini"));
+    const QString page = setup.ReadString(QStringLiteral("LINKS"), QStringLiteral("Skins"), QString());
+    if (page.isEmpty()) return folder + QStringLiteral("help/参数设置.htm");
+    return page.contains(QLatin1String("://")) || page.startsWith(u'/') ? page : folder + page;
+}
+
+void TForm8::Label12Click() { platform::ShellOpen(SkinsDownloadPage()); }

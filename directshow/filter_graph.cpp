@@ -33,10 +33,12 @@ void TFilterGraph::SetActive(bool active) {
         Deactivate();
 }
 
-// The plain and the DVD graph exist over GStreamer; the capture builder does not.
 void TFilterGraph::Activate() {
-    if (mode_ == TGraphMode::gmCapture) CheckHResult(REGDB_E_CLASSNOTREG);
     core_ = std::make_unique<Core>(this);
+    if (mode_ == TGraphMode::gmCapture) {
+        captureBuilder_ = std::make_unique<ICaptureGraphBuilder2>();
+        captureBuilder_->SetFiltergraph(this);
+    }
     core_->dvd = mode_ == TGraphMode::gmDVD;
     core_->deviceLeft = deviceLeft_;
     core_->deviceRight = deviceRight_;
@@ -55,8 +57,25 @@ void TFilterGraph::Deactivate() {
     for (IFilterProvider* member : members_) RemoveFromGraph(member);
     if (rotCookie_) RevokeGraphFromROT(std::exchange(rotCookie_, 0));
     core_->log.reset();
+    captureBuilder_.reset();
     core_.reset();
     renderedName_.clear();
+}
+
+HRESULT ICaptureGraphBuilder2::SetFiltergraph(TFilterGraph* graph) {
+    if (graph_) return E_UNEXPECTED;  // one graph for the builder's life
+    graph_ = graph;
+    return S_OK;
+}
+
+HRESULT ICaptureGraphBuilder2::RenderStream(const FilterPtr& source) {
+    if (!graph_ || !graph_->Active()) return E_UNEXPECTED;
+    return graph_->RenderSource(source);
+}
+
+HRESULT TFilterGraph::RenderSource(const FilterPtr& source) {
+    renderedName_.clear();
+    return core_->RenderSource(source);
 }
 
 void TFilterGraph::Loaded() {

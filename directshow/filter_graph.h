@@ -72,6 +72,25 @@ public:
 constexpr int AM_SEEKING_NoPositioning = 0;
 constexpr int AM_SEEKING_AbsolutePositioning = 1;
 
+class TFilterGraph;
+
+// The capture graph builder of a capture-mode graph. The devices come from the system device
+// enumerator's capture categories (GStreamer's device monitor): a device's filter made from its
+// moniker becomes the graph's source, and its streams go where a file's would (the video window,
+// a member renderer, the sound branch). GUI thread.
+class ICaptureGraphBuilder2 {
+public:
+    HRESULT SetFiltergraph(TFilterGraph* graph);
+    TFilterGraph* GetFiltergraph() const { return graph_; }
+    // Puts the source in the graph, linked to the renderers, and waits for its streams to be in
+    // place (a live device's come once the graph runs). E_UNEXPECTED without a graph, E_POINTER
+    // without a source, VFW_E_CANNOT_RENDER when its streams cannot be rendered.
+    HRESULT RenderStream(const FilterPtr& source);
+
+private:
+    TFilterGraph* graph_ = nullptr;
+};
+
 class TFilterGraph : public QObject {
     Q_OBJECT
 public:
@@ -149,6 +168,9 @@ public:
     // sink draws into it now.
     QWidget* VideoWindowWidget() const;
     bool DrawsVideo() const;
+
+    // The capture builder of an active capture-mode graph; null otherwise.
+    ICaptureGraphBuilder2* CaptureGraphBuilder() const { return captureBuilder_.get(); }
 
     // Dispatch of one graph event: OnDSEvent, then the event's own signal.
     virtual void DoEvent(int code, qintptr param1, qintptr param2);
@@ -232,6 +254,8 @@ public:
 
 private:
     friend class TFilterList;
+    friend class ICaptureGraphBuilder2;
+    HRESULT RenderSource(const FilterPtr& source);
     void Activate();
     void Deactivate();
     void AddToGraph(IFilterProvider* member);
@@ -249,6 +273,7 @@ private:
     void ShowWindow();
 
     std::unique_ptr<Core> core_;
+    std::unique_ptr<ICaptureGraphBuilder2> captureBuilder_;
     TGraphMode mode_ = TGraphMode::gmNormal;
     QList<IFilterProvider*> members_;
     long volume_ = 0, balance_ = 0;

@@ -121,6 +121,32 @@ HRESULT TFilterGraph::Core::Render(const QString& name) {
         g_signal_connect(source, "autoplug-select", G_CALLBACK(&Core::OnAutoplugSelect), this);
         platform::WatchSourceSetup(source);
     }
+    return Preroll();
+}
+
+// A capture source goes through a decoder (a camera may give JPEG frames), whose streams are
+// then linked as a file's are.
+HRESULT TFilterGraph::Core::RenderSource(const FilterPtr& source) {
+    GstElement* element = source ? source->Element() : nullptr;
+    if (!element) return E_POINTER;
+    if (GST_OBJECT_PARENT(element)) return VFW_E_CANNOT_RENDER;  // already in a graph
+    ClearRendered();
+    GstElement* decoder = AddRendered("decodebin");
+    if (!decoder) return VFW_E_CANNOT_RENDER;
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(&Core::OnPadAdded), this);
+    gst_bin_add(GST_BIN(pipeline), element);
+    {
+        std::lock_guard guard(lock);
+        rendered.push_back(element);
+    }
+    if (!gst_element_link(element, decoder)) {
+        ClearRendered();
+        return VFW_E_CANNOT_RENDER;
+    }
+    return Preroll();
+}
+
+HRESULT TFilterGraph::Core::Preroll() {
     {
         std::lock_guard guard(waitMutex);
         waitDone = false;
@@ -130,6 +156,8 @@ HRESULT TFilterGraph::Core::Render(const QString& name) {
     HRESULT result = S_OK;
     const GstStateChangeReturn change = gst_element_set_state(pipeline, GST_STATE_PAUSED);
     if (change == GST_STATE_CHANGE_FAILURE) result = VFW_E_CANNOT_RENDER;
+    // A live source (a capture device) gives nothing before it runs: its streams come then.
+    const bool live = change == GST_STATE_CHANGE_NO_PREROLL;
     // The DVD source reaches pause before it has any stream: wait for its first, then its preroll.
     const bool late = dvd && change == GST_STATE_CHANGE_SUCCESS;
     if (change == GST_STATE_CHANGE_ASYNC || late) {
@@ -144,7 +172,7 @@ HRESULT TFilterGraph::Core::Render(const QString& name) {
             GST_STATE_CHANGE_SUCCESS)
         result = VFW_E_CANNOT_RENDER;
     rendering = false;
-    if (result == S_OK) {
+    if (result == S_OK && !live) {
         std::lock_guard guard(lock);
         if (streamsLinked == 0) result = VFW_E_CANNOT_RENDER;
     }

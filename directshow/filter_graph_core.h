@@ -34,6 +34,8 @@ struct TFilterGraph::Core {
     void RemoveFilter(const FilterPtr& filter);
 
     HRESULT Render(const QString& name);
+    // A capture device's filter as the graph's source, its streams rendered as a file's are.
+    HRESULT RenderSource(const FilterPtr& source);
     void ClearRendered();  // to NULL; the render's elements go, the members' stay
     void UnlinkAll();
     HRESULT ChangeState(GstState state, bool announcePause);  // announcePause: EC_PAUSED once there
@@ -108,6 +110,7 @@ private:
     void Relay(GstMessage* message);
     void Post(int code, qintptr param1, qintptr param2);
     void FinishWait(HRESULT result);
+    HRESULT Preroll();  // to pause, waiting for the render's streams; S_OK once they are in place
     void LinkStream(GstPad* pad);
     bool LinkToTarget(GstPad* pad);
     bool LinkToWindow(GstPad* pad);

@@ -1,6 +1,8 @@
 #include "menupainter/colours.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -96,7 +98,17 @@ void DrawBitmapTransparent(const QImage& bitmap, QPainter& canvas, int x, int y,
     canvas.drawImage(x, y, silhouette);
 }
 
-QFont SystemMenuFont() { return QApplication::font("QMenu"); }
+// The old sans face of menus is shown in its successor's name, which this system maps to the
+// face the old name resolved to when it has no face of that name.
+QFont SystemMenuFont() {
+    QFont font = QApplication::font("QMenu");
+    if (font.family().compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) != 0) return font;
+    const QString tahoma = QStringLiteral("Tahoma");
+    if (QFont::substitutes(tahoma).isEmpty() && !QFontDatabase::hasFamily(tahoma))
+        QFont::insertSubstitution(tahoma, QFontInfo(font).family());
+    font.setFamily(tahoma);
+    return font;
+}
 
 QColor SystemMenuTextColour(const QPalette& palette) {
     return ColorToRGB(SystemColour::MenuText, palette);

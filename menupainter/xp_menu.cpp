@@ -12,7 +12,7 @@
 
 namespace menupainter {
 
-TXPMenu::TXPMenu(QWidget* owner) : Font(SystemMenuFont()), owner_(owner) {
+TXPMenu::TXPMenu(QWidget* owner) : font_(SystemMenuFont()), owner_(owner) {
     setParent(owner);
     WatchOwner();
 }
@@ -33,6 +33,16 @@ void TXPMenu::SetOverrideOwnerDraw(bool value) {
 
 void TXPMenu::SetMenuBarColor(const ColourRef& colour) {
     menuBarColor_ = colour;
+    RedrawMenuBars();
+}
+
+void TXPMenu::SetFont(const QFont& font) {
+    font_ = font;
+    RedrawMenuBars();
+}
+
+void TXPMenu::SetUseSystemColors(bool value) {
+    useSystemColors_ = value;
     RedrawMenuBars();
 }
 
@@ -178,7 +188,7 @@ void TXPMenu::Refresh() {
         if (auto* toolbar = qobject_cast<QToolBar*>(widget.data())) HookToolBar(toolbar);
 }
 
-QFont TXPMenu::CurrentFont() const { return UseSystemColors ? SystemMenuFont() : Font; }
+QFont TXPMenu::CurrentFont() const { return useSystemColors_ ? SystemMenuFont() : font_; }
 
 WorkingColours TXPMenu::SetupColors(int depth) const {
     const QPalette palette = QApplication::palette();
@@ -202,7 +212,7 @@ WorkingColours TXPMenu::SetupColors(int depth) const {
     c.SelectedCheckFill = c.Deep ? LightenColor(c.SelectionFill, 50) : QColor(0xC0, 0xC0, 0xC0);
     c.Outline = c.Deep ? DarkenColor(btnFace, 90) : btnShadow;
     c.Shadow = c.Deep ? DarkenColor(btnFace, 76) : btnShadow;
-    if (!UseSystemColors) return c;
+    if (!useSystemColors_) return c;
     const QColor white(0xFF, 0xFF, 0xFF);
     c.FontColour = SystemMenuTextColour(palette);
     c.SelectionText = c.FontColour;

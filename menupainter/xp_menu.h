@@ -52,7 +52,9 @@ public:
     // Adds a menu the owner does not hold; it is hooked now when Active, else at activation.
     void Install(QMenu* menu);
 
-    QFont Font;  // caption font when UseSystemColors is off
+    // Caption font when UseSystemColors is off; the setter redraws the hooked menu bars.
+    const QFont& Font() const { return font_; }
+    void SetFont(const QFont& font);
     ColourRef FontColor = SystemColour::MenuText;
     ColourRef Color = SystemColour::BtnFace;
     ColourRef IconBackColor = SystemColour::BtnFace;
@@ -67,7 +69,10 @@ public:
     ColourRef CheckedColor = SystemColour::Highlight;
     int IconWidth = 24;
     bool DrawSelect = true;
-    bool UseSystemColors = true;  // derive every colour and the font from the desktop at each paint
+    // Derive every colour and the font from the desktop at each paint; the setter redraws the
+    // hooked menu bars.
+    bool UseSystemColors() const { return useSystemColors_; }
+    void SetUseSystemColors(bool value);
     bool Gradient = false;  // gradient background of pop-up menu items (deep colour only)
     bool FlatMenu = false;  // flat border around pop-up menus
     // Activate when a menu item or tool button is inserted under the owner; menus, bars and
@@ -123,6 +128,8 @@ private:
     void RedrawMenuBars() const;
 
     bool active_ = false;
+    QFont font_;
+    bool useSystemColors_ = true;
     bool override_ = false;
     ColourRef menuBarColor_ = SystemColour::BtnFace;
     QPointer<QWidget> owner_;

@@ -1,5 +1,6 @@
 // The style's entry points: sizes and metrics of hooked menus, menu bars and toolbars, and which
 // drawing step each element goes to.
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
@@ -22,6 +23,18 @@ bool IsMenuBar(const QWidget* widget) { return qobject_cast<const QMenuBar*>(wid
 
 bool InToolBar(const QWidget* widget) {
     return widget && (qobject_cast<const QToolBar*>(widget) || qobject_cast<const QToolBar*>(widget->parentWidget()));
+}
+
+// A separator whose action carries a "Tag" above 0 is a divider: it shows a line. The separator
+// names its toolbar as the widget; the painter paints on the separator itself.
+bool IsTaggedDivider(const QWidget* widget, const QPainter& painter) {
+    const auto* toolbar = qobject_cast<const QToolBar*>(widget);
+    const QPaintDevice* separator = painter.device();
+    if (!toolbar || !separator || separator->devType() != QInternal::Widget) return false;
+    for (QAction* action : toolbar->actions())
+        if (action->isSeparator() && toolbar->widgetForAction(action) == separator)
+            return action->property("Tag").toInt() > 0;
+    return false;
 }
 
 }  // namespace
@@ -108,6 +121,10 @@ void TXPMenu::drawPrimitive(PrimitiveElement element, const QStyleOption* option
         const WorkingColours c = SetupColors(painter->device()->depth());
         const QColor btnFace = ColorToRGB(SystemColour::BtnFace, QApplication::palette());
         painter->fillRect(r, c.Deep ? LightenColor(btnFace, 16) : btnFace);
+        if (IsTaggedDivider(widget, *painter)) {
+            const int x = r.left() + r.width() / 2;
+            painter->fillRect(QRect(x, r.top() + 2, 1, r.height() - 3), c.DisabledText);
+        }
     } else {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }

@@ -39,7 +39,7 @@ void DrawDropDownArrow(QPainter& canvas, const Edges& r) {
 void TXPMenu::ToolBarDrawButton(const QStyleOptionToolButton& button, QPainter& canvas, const QWidget*) const {
     const WorkingColours c = SetupColors(canvas.device()->depth());
     const QPalette palette = QApplication::palette();
-    const QColor hot = c.Deep && !UseSystemColors ? LightenColor(ColorToRGB(SelectColor, palette), 68) : c.SelectionFill;
+    const QColor hot = c.Deep && !useSystemColors_ ? LightenColor(ColorToRGB(SelectColor, palette), 68) : c.SelectionFill;
     const QColor btnFace = ColorToRGB(SystemColour::BtnFace, palette);
     const QColor face = c.Deep ? LightenColor(btnFace, 16) : btnFace;
     const ButtonKind kind = KindOf(button);
@@ -52,6 +52,7 @@ void TXPMenu::ToolBarDrawButton(const QStyleOptionToolButton& button, QPainter& 
     s.Selected = s.Enabled && (button.state & QStyle::State_MouseOver);
     s.Checked = button.state & QStyle::State_On;
     s.Pressed = button.state & QStyle::State_Sunken;
+    const bool indeterminate = button.state & QStyle::State_NoChange;
     s.HasImage = !button.icon.isNull();
 
     canvas.fillRect(r.ToRect(), face);
@@ -73,6 +74,9 @@ void TXPMenu::ToolBarDrawButton(const QStyleOptionToolButton& button, QPainter& 
         brush = c.CheckFill;
         canvas.fillRect(fill.ToRect(), brush);
         frame();
+    } else if (indeterminate) {
+        brush = hot;
+        canvas.fillRect(fill.ToRect(), brush);
     } else if (kind.MenuItem) {
         brush = c.MenuBar;
         canvas.fillRect(fill.ToRect(), brush);

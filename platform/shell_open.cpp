@@ -29,6 +29,8 @@ bool ShellOpen(const QString& path) {
         recorder(path);
         return true;
     }
+    // An address goes to the desktop's browser.
+    if (path.contains(QLatin1String("://"))) return QDesktopServices::openUrl(QUrl(path));
     if (!QFileInfo::exists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Opens the file with the desktop's viewer for its type; false when nothing could open it.
+// Opens the file with the desktop's viewer for its type, or an address ("scheme://...") with the
+// desktop's browser; false when nothing could open it.
 bool ShellOpen(const QString& path);
 
 // Tests record the opened paths instead of starting a viewer.

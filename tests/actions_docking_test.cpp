@@ -41,6 +41,53 @@ TEST(Snap, BelowAnotherWindowDocksAndLinesUp) {
     EXPECT_EQ(far, (TBounds{0, 0, 275, 116}));
 }
 
+// Docked beside the main window, a window lines up its top with the main window's top or, when
+// only its bottom is near, its bottom with the main window's bottom.
+TEST(Snap, BesideAnotherWindowDocksAndLinesUpItsTopOrBottom) {
+    // kMain spans x 150..425, y 110..226; the moving window is 100 x 50.
+    TBounds right{428, 173, 100, 50};
+    bool yFree = true, xFree = true;
+    SnapToWindow(428, 173, yFree, xFree, kMain, right);
+    EXPECT_EQ(right.Left, 425) << "3 right of the right edge docks";
+    EXPECT_EQ(right.Top, 176) << "its bottom, 3 above the main window's, lines up with it";
+    EXPECT_FALSE(yFree || xFree);
+
+    TBounds left{52, 178, 100, 50};
+    yFree = xFree = true;
+    SnapToWindow(52, 178, yFree, xFree, kMain, left);
+    EXPECT_EQ(left.Left, 50) << "its right edge 2 past the left edge docks left of it";
+    EXPECT_EQ(left.Top, 176) << "its bottom, 2 below the main window's, lines up with it";
+
+    TBounds top{427, 112, 100, 50};
+    yFree = xFree = true;
+    SnapToWindow(427, 112, yFree, xFree, kMain, top);
+    EXPECT_EQ(top.Left, 425);
+    EXPECT_EQ(top.Top, 110) << "near both: the top wins";
+
+    TBounds middle{427, 140, 100, 50};
+    yFree = xFree = true;
+    SnapToWindow(427, 140, yFree, xFree, kMain, middle);
+    EXPECT_EQ(middle, (TBounds{425, 140, 100, 50})) << "far from both edges: only the side docks";
+    EXPECT_TRUE(yFree);
+}
+
+// Docked above or to the left, the window ends exactly on the main window's top or left edge.
+TEST(Snap, AboveAndLeftOfAnotherWindow) {
+    TBounds above{250, 63, 100, 50};
+    bool yFree = true, xFree = true;
+    SnapToWindow(250, 63, yFree, xFree, kMain, above);
+    EXPECT_EQ(above.Top, 60) << "its bottom 3 past the main window's top: it ends on that top";
+    EXPECT_FALSE(yFree);
+    EXPECT_TRUE(xFree) << "its left edge is 100 from the main window's: nothing to line up";
+
+    TBounds left{46, 150, 100, 50};
+    yFree = xFree = true;
+    SnapToWindow(46, 150, yFree, xFree, kMain, left);
+    EXPECT_EQ(left.Left, 50) << "its right edge 4 short of the left edge: it ends on that edge";
+    EXPECT_FALSE(xFree);
+    EXPECT_TRUE(yFree);
+}
+
 TEST(Snap, AlreadyOnTheEdgeOnlyLinesUp) {
     // Proposed exactly on the bottom: the below-test leaves it; glued, it lines up with the left.
     TBounds c{152, 226, 275, 116};
@@ -109,12 +156,9 @@ TEST(Snap, WorkAreaTakesExactlyFivePixels) {
         SnapToWorkArea(k.x, k.y, dy, dx, yFree, xFree, c, {}, work);
         EXPECT_EQ(!xFree, k.snapsX) << k.what;
         EXPECT_EQ(!yFree, k.snapsY) << k.what;
-        if (k.snapsX) {
-            EXPECT_TRUE(c.Left == 0 || c.Left == 700) << k.what;
-        }
-        if (k.snapsY) {
-            EXPECT_TRUE(c.Top == 0 || c.Top == 550) << k.what;
-        }
+        // Right and bottom snaps put the window's right or bottom edge on the work area's.
+        if (k.snapsX) EXPECT_EQ(c.Left, k.x > 400 ? 700 : 0) << k.what;
+        if (k.snapsY) EXPECT_EQ(c.Top, k.y > 300 ? 550 : 0) << k.what;
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include "player/actions/region_actions.h"
 #include "player/browser/form13.h"
+#include "player/commands/menu.h"
 #include "player/commands/player_targets.h"
+#include "player/core/ctrl.h"
 #include "player/playlist/station_code.h"
 #include "tests/browser_test_support.h"
 
@@ -45,6 +47,25 @@ protected:
     }
     static inline bool stayedOpen_ = false;
 };
+
+// Rows 8.1 and 8.2 of the dispatcher open the editor, to add and to edit.
+TEST_F(EditorTest, MenuRowsOpenTheEditorToAddAndToEdit) {
+    ASSERT_TRUE(Open());
+    Select(5);
+    QStringList titles;
+    for (const QString& row : {u"8.1"_qs, u"8.2"_qs}) {
+        QTimer::singleShot(0, [&titles] {
+            TForm13* editor = Form5 ? Form5->Editor() : nullptr;
+            if (!editor || !editor->isVisible()) return;
+            titles << editor->windowTitle() + u' ' + editor->Edit1->text();
+            editor->reject();
+        });
+        Ctrl->Menu->Execute(row);
+    }
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[0], u"添加电台 "_qs);
+    EXPECT_TRUE(titles[1].startsWith(u"编辑电台 "_qs) && titles[1].size() > 5) << titles[1].toStdString();
+}
 
 TEST_F(EditorTest, AddingToAnExistingCategoryInAnyCaseGoesToItsEnd) {
     ASSERT_TRUE(Open());

@@ -197,6 +197,12 @@ TEST_F(FavouriteTest, EachModeShowsItsCaptions) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("加入收藏夹"));
     EXPECT_EQ(form.findChild<QLabel*>("Label2")->text(), QStringLiteral("加入收藏"));
     EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), QStringLiteral("把当前播放列表命名为："));
+    // The icon beside the heading shows.
+    const QImage icon = form.findChild<QLabel*>("Image1")->grab().toImage();
+    int painted = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) painted += qAlpha(icon.pixel(x, y)) > 0 && icon.pixel(x, y) != icon.pixel(0, 0);
+    EXPECT_GT(painted, 20) << "Image1 shows no icon";
     form.reject();
     QListWidget list;
     list.addItem("Jazz");

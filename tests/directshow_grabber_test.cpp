@@ -116,6 +116,53 @@ TEST_F(GrabberPlayback, FramesArriveBottomUpAsTheDefaultTypeSays) {
     FreeMediaType(&type);
 }
 
+// Puts a class enumerator in place for one test and the previous one back.
+struct EnumeratorInPlace {
+    explicit EnumeratorInPlace(ClassEnumerator e) : before(SetClassEnumerator(std::move(e))) {}
+    ~EnumeratorInPlace() { SetClassEnumerator(std::move(before)); }
+    ClassEnumerator before;
+};
+
+// A capture-mode graph takes a capture device, as the system device enumerator lists it, for its
+// source, and the device's frames reach the grabber. The test's camera is a test-pattern source.
+TEST(CaptureGraph, ACaptureDeviceFeedsTheGrabber) {
+    const EnumeratorInPlace cameras([](const GUID& category) {
+        std::vector<MonikerPtr> out;
+        if (category == CLSID_VideoInputDeviceCategory) out.push_back(MakeFactoryMoniker("videotestsrc", "测试摄像头"));
+        return out;
+    });
+    TSysDevEnum devices(CLSID_VideoInputDeviceCategory);
+    ASSERT_EQ(devices.FilterCount(), 1);
+    TDeviceFilterRecord record;
+    devices.GetFilterInfo(0, &record);
+    EXPECT_EQ(record.FriendlyName, "测试摄像头");
+    const FilterPtr camera = devices.GetMoniker(0)->BindToObject();
+    ASSERT_TRUE(camera);
+
+    TFilterGraph graph;
+    TSampleGrabber grabber;
+    grabber.SetFilterGraph(&graph);
+    graph.SetMode(TGraphMode::gmCapture);
+    graph.SetActive(true);
+    ICaptureGraphBuilder2* builder = graph.CaptureGraphBuilder();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(builder->GetFiltergraph(), &graph);
+    auto frame = CatchFirstFrame(grabber);
+    ASSERT_EQ(builder->RenderStream(camera), S_OK);
+    EXPECT_TRUE(graph.Run());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->ready.load(); }, kPatience)) << "no frame from the camera";
+    grabber.SetOnBuffer(nullptr);
+    ASSERT_TRUE(frame->ready.load());
+    ASSERT_TRUE(frame->converted);
+    EXPECT_EQ(frame->picture.size(), QSize(320, 240));
+    // The pattern's bars: white at the top left, yellow beside it.
+    const QRgb white = frame->picture.pixel(10, 10), yellow = frame->picture.pixel(68, 10);
+    EXPECT_TRUE(Near(qRed(white), 255) && Near(qGreen(white), 255) && Near(qBlue(white), 255)) << std::hex << white;
+    EXPECT_TRUE(qRed(yellow) > 150 && qGreen(yellow) > 150 && qBlue(yellow) < 60) << std::hex << yellow;
+    graph.Stop();
+    EXPECT_EQ(builder->RenderStream(nullptr), E_POINTER);
+}
+
 TEST_F(GrabberPlayback, ANegativeHeightAsksForTopDownRows) {
     std::uint8_t block[kVideoInfoHeaderSize] = {};
     BitmapInfoHeader wanted;

@@ -75,23 +75,26 @@ TEST(FilterGraphState, ActivatingTwiceActivatesOnce) {
     EXPECT_EQ(activations, 1);
 }
 
-TEST(FilterGraphState, AGraphThatCannotBeMadeRaisesItsCodeAndStaysInactive) {
+// Capture mode adds the capture builder over the same graph; only an active capture-mode graph
+// has one.
+TEST(FilterGraphState, CaptureModeHasItsBuilderWhileActive) {
     TFilterGraph graph;
     graph.SetMode(TGraphMode::gmCapture);
-    try {
-        graph.SetActive(true);
-        FAIL() << "activation without a graph raised nothing";
-    } catch (const EDirectShowException& e) {
-        EXPECT_EQ(e.ErrorCode(), REGDB_E_CLASSNOTREG);
-    }
-    EXPECT_FALSE(graph.Active());
-    EXPECT_FALSE(graph.Run());
-    EXPECT_EQ(graph.RenderFile("x.mp4"), S_FALSE);
-
-    graph.SetMode(TGraphMode::gmNormal);
+    EXPECT_EQ(graph.CaptureGraphBuilder(), nullptr);
     graph.SetActive(true);
-    EXPECT_THROW(graph.SetMode(TGraphMode::gmCapture), EDirectShowException);
-    EXPECT_FALSE(graph.Active());
+    ASSERT_TRUE(graph.Active());
+    ASSERT_NE(graph.CaptureGraphBuilder(), nullptr);
+    EXPECT_EQ(graph.CaptureGraphBuilder()->GetFiltergraph(), &graph);
+    EXPECT_EQ(graph.CaptureGraphBuilder()->SetFiltergraph(&graph), E_UNEXPECTED) << "one graph for its life";
+    EXPECT_EQ(graph.CaptureGraphBuilder()->RenderStream(nullptr), E_POINTER);
+    graph.SetMode(TGraphMode::gmNormal);
+    EXPECT_TRUE(graph.Active()) << "the mode change reactivates";
+    EXPECT_EQ(graph.CaptureGraphBuilder(), nullptr);
+    graph.SetMode(TGraphMode::gmCapture);
+    EXPECT_NE(graph.CaptureGraphBuilder(), nullptr);
+    graph.SetActive(false);
+    EXPECT_EQ(graph.CaptureGraphBuilder(), nullptr);
+    EXPECT_FALSE(graph.Run());
 }
 
 TEST(FilterGraphDuration, UnknownIsZeroAndEndlessIsClamped) {

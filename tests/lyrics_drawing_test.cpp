@@ -157,6 +157,26 @@ TEST_F(LyricsDrawing, ALineTooLowIsPushedUpAboveTheBottom) {
     EXPECT_EQ(ctrl->UpperTop, ctrl->LowerTop - ctrl->LineHeight());
 }
 
+// Centred in a window just tall enough for two lines, the upper line sits at 15, not at the 14
+// the centring gives; placed by hand above the frame it stops at 14.
+TEST_F(LyricsDrawing, TheUpperLineStopsAtItsFloors) {
+    ctrl->ApplySettings(TLrcSettings{}, false);
+    const int h = ctrl->LineHeight();
+    window.resize(640, 2 * h + 20);
+    Show(U("x"), U("y"));
+    ASSERT_EQ((window.height() - 20) / 2 - h + 14, 14);
+    EXPECT_EQ(ctrl->UpperTop, 15);
+
+    window.resize(640, 200);
+    TLrcSettings settings;
+    settings.AlignAuto = false;
+    settings.AlignTop = -5;
+    settings.AlignLeft = 30;
+    Show(U("x"), U("y"), settings);
+    EXPECT_EQ(ctrl->UpperTop, 14);
+    EXPECT_EQ(ctrl->LowerTop, 14 + h + 1);
+}
+
 TEST_F(LyricsDrawing, WithABackgroundPictureTheLinesSitNearTheBottom) {
     TempFolder dir;
     QImage picture(40, 30, QImage::Format_RGB32);

@@ -66,6 +66,22 @@ TEST_F(LyricsTiming, TheSungLineAlternatesAndTheOtherShowsTheNextLyric) {
     EXPECT_EQ(ctrl->NextChange, lyrics::kMaxLyricsMs);
 }
 
+// A tick exactly on the next time changes nothing yet; a change that lands exactly on a lyric's
+// time counts that lyric as begun, not as the next one.
+TEST_F(LyricsTiming, ATickExactlyOnATagTime) {
+    Load({U("[00:10]First"), U("[00:20]Second"), U("[00:30]Third")});
+    ctrl->Tick(0);
+    ctrl->Tick(10000);
+    EXPECT_EQ(ctrl->State, 0) << "the change waits until the time has passed";
+    EXPECT_EQ(ctrl->NextChange, 10000);
+    EXPECT_EQ(ctrl->LowerText, U("First"));
+    ctrl->Tick(20000);
+    EXPECT_EQ(ctrl->State, 1);
+    EXPECT_EQ(ctrl->LineStart, 20000) << "the lyric at 20 s has begun";
+    EXPECT_EQ(ctrl->NextChange, 30000);
+    EXPECT_EQ(ctrl->UpperText, U("Third"));
+}
+
 TEST_F(LyricsTiming, ALineWithTwoTimesIsSungAtBoth) {
     Load({U("[00:10.00][00:50.00]La"), U("[00:30]Other")});
     ctrl->Tick(10100);

@@ -3,7 +3,10 @@
 #include <QActionGroup>
 #include <QDir>
 #include <QFile>
+#include <QTreeWidget>
 
+#include "player/browser/form5.h"
+#include "player/playlist/playlist_box.h"
 #include "tests/fifo_watchdog.h"
 #include "tests/menu_test_support.h"
 
@@ -191,4 +194,68 @@ TEST_F(MenuTest, ABuiltMenuSwitchesTheMainWindowsFlatPainterOn) {
     ASSERT_TRUE(Ctrl->Menu->BuildMenu(popup, u"1"_qs));
     EXPECT_TRUE(form_->XPMenu1->Active());
     EXPECT_EQ(popup->style(), form_->XPMenu1) << "the main window's pop-up is drawn by the painter";
+}
+
+// The states each pop-up computes for its items: the window ticks and the list item of menu 1, the
+// entries of menu 3, the display ticks of menu 7 and the station items of menu 8.
+class MenuStatesTest : public MenuTest {
+protected:
+    QAction* Item(int menu, const QString& name) {
+        QMenu* popup = Ctrl->Menu->PopupMenu(menu);
+        if (!Find(popup, name)) Ctrl->Menu->BuildMenu(popup, QString::number(menu));
+        QAction* item = Find(popup, name);
+        if (item) Ctrl->Menu->UpdateItem(item);
+        return item;
+    }
+};
+
+TEST_F(MenuStatesTest, MainPlaylistDisplayAndBrowserMenus) {
+    WriteMenus({u"1.140=总在最前"_qs, u"1.150=主窗口"_qs, u"1.160=播放列表"_qs, u"1.170=均衡器"_qs,
+                u"1.190=视频窗口"_qs, u"1.220=电台"_qs, u"1.260=清空"_qs, u"3.10=播放"_qs, u"3.20=删除"_qs,
+                u"7.10=扩展名"_qs, u"7.20=无路径"_qs, u"7.30=路径"_qs, u"8.20=编辑"_qs, u"8.30=删除"_qs});
+    WaitForBrowser();
+    ListBox1->SetItems({});
+    form_->AppOnTop = 1;
+    EXPECT_TRUE(Item(1, u"a140"_qs)->isChecked());
+    form_->AppOnTop = 0;
+    EXPECT_FALSE(Item(1, u"a140"_qs)->isChecked());
+    EXPECT_EQ(Item(1, u"a150"_qs)->isChecked(), form_->isVisible());
+    EXPECT_EQ(Item(1, u"a160"_qs)->isChecked(), PlaylistWindow && PlaylistWindow->isVisible());
+    EXPECT_EQ(Item(1, u"a170"_qs)->isChecked(), EqualizerWindow && EqualizerWindow->isVisible());
+    EXPECT_FALSE(Item(1, u"a190"_qs)->isChecked()) << "no video window";
+    Form5->show();
+    EXPECT_TRUE(Item(1, u"a220"_qs)->isChecked());
+    Form5->hide();
+    EXPECT_FALSE(Item(1, u"a220"_qs)->isChecked());
+    EXPECT_FALSE(Item(1, u"a260"_qs)->isEnabled()) << "an empty list";
+    EXPECT_FALSE(Item(3, u"c10"_qs)->isEnabled());
+    EXPECT_FALSE(Item(3, u"c20"_qs)->isEnabled());
+    ListBox1->SetItems({u"<?/m/a.mp3?>"_qs});
+    EXPECT_TRUE(Item(1, u"a260"_qs)->isEnabled());
+    EXPECT_TRUE(Item(3, u"c10"_qs)->isEnabled());
+    EXPECT_TRUE(Item(3, u"c20"_qs)->isEnabled());
+
+    Ctrl->WriteInteger(u"ShowFileExt"_qs, 1);
+    Ctrl->WriteInteger(u"ShowFilePath"_qs, 0);
+    EXPECT_TRUE(Item(7, u"g10"_qs)->isChecked());
+    EXPECT_TRUE(Item(7, u"g20"_qs)->isChecked());
+    EXPECT_FALSE(Item(7, u"g30"_qs)->isChecked());
+    Ctrl->WriteInteger(u"ShowFileExt"_qs, 0);
+    Ctrl->WriteInteger(u"ShowFilePath"_qs, 1);
+    EXPECT_FALSE(Item(7, u"g10"_qs)->isChecked());
+    EXPECT_FALSE(Item(7, u"g20"_qs)->isChecked());
+    EXPECT_TRUE(Item(7, u"g30"_qs)->isChecked());
+
+    QTreeWidget* tree = Form5->TreeView1;
+    tree->setCurrentItem(nullptr);
+    EXPECT_FALSE(Item(8, u"h20"_qs)->isEnabled());
+    EXPECT_FALSE(Item(8, u"h30"_qs)->isEnabled());
+    auto* category = new QTreeWidgetItem(tree, QStringList{u"分类"_qs});
+    auto* station = new QTreeWidgetItem(category, QStringList{u"电台"_qs});
+    tree->setCurrentItem(category);
+    EXPECT_FALSE(Item(8, u"h20"_qs)->isEnabled()) << "a category cannot be edited as a station";
+    EXPECT_TRUE(Item(8, u"h30"_qs)->isEnabled());
+    tree->setCurrentItem(station);
+    EXPECT_TRUE(Item(8, u"h20"_qs)->isEnabled());
+    EXPECT_TRUE(Item(8, u"h30"_qs)->isEnabled());
 }

@@ -304,3 +304,50 @@ TEST_F(MenuCommandTest, DisplayCommandsSetTheExtensionAndPathFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Previous, play, next and play-selected move the playing index; the removal filters for network
+// addresses and for entries without a length keep what they must.
+TEST_F(MenuCommandTest, PlayRowsMoveThePlayingIndexAndFiltersKeepTheirEntries) {
+    Entries({Entry(u"/m/a.xyz"_qs), Entry(u"/m/b.xyz"_qs), Entry(u"/m/c.xyz"_qs)});  // no engine plays them
+    Ctrl->Run->Index = 1;
+    Ctrl->Menu->Execute(u"1.13"_qs);
+    EXPECT_EQ(Ctrl->Run->Index, 2) << "next";
+    Ctrl->Menu->Execute(u"1.9"_qs);
+    EXPECT_EQ(Ctrl->Run->Index, 1) << "previous";
+    ListBox1->LastSelected = 0;
+    Ctrl->Menu->Execute(u"3.1"_qs);
+    EXPECT_EQ(Ctrl->Run->Index, 0) << "the selected entry";
+    ListBox1->LastSelected = 2;
+    Ctrl->Menu->Execute(u"1.10"_qs);
+    EXPECT_EQ(Ctrl->Run->Index, 2) << "play starts the selected entry when nothing is paused";
+
+    Entries({Entry(u"/a.mp3"_qs, u"00:30"_qs), Entry(u"http://x/s"_qs), Entry(u"/b.mp3"_qs)});
+    Ctrl->Run->Index = 2;
+    Ctrl->Menu->Execute(u"5.2"_qs);
+    EXPECT_EQ(ListBox1->Items(), (QStringList{Entry(u"/a.mp3"_qs, u"00:30"_qs), Entry(u"/b.mp3"_qs)}))
+        << "network addresses go";
+    EXPECT_EQ(Ctrl->Run->Index, 1);
+    Ctrl->Menu->Execute(u"5.4"_qs);
+    EXPECT_EQ(ListBox1->Items(), QStringList{Entry(u"/a.mp3"_qs, u"00:30"_qs)}) << "entries without a length go";
+    EXPECT_EQ(Ctrl->Run->Index, -1);
+    EXPECT_EQ(ListBox1->TotalSeconds, 30);
+}
+
+// Rows that open a page, a dialog or a window.
+TEST_F(MenuCommandTest, RowsThatOpenPagesDialogsAndTheMainWindow) {
+    Ctrl->Menu->Execute(u"1.27"_qs);
+    EXPECT_TRUE(calls_.contains(u"settings 14"_qs)) << calls_.join(u'|').toStdString();
+    Ctrl->Menu->Execute(u"3.3"_qs);
+    EXPECT_TRUE(targets_->Also.contains(u"file information"_qs)) << targets_->Also.join(u'|').toStdString();
+    Ctrl->Display->BuildVideoWindow(true);  // menu 2 is the video window's
+    ASSERT_TRUE(Form4);
+    form_->hide();
+    calls_.clear();
+    Ctrl->Menu->Execute(u"2.1"_qs);
+    EXPECT_TRUE(calls_.contains(u"from tray"_qs)) << calls_.join(u'|').toStdString();
+    EXPECT_TRUE(form_->isVisible());
+}
+
+}  // namespace

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         WriteMenus({u"2.21=全屏"_qs, u"2.31=正常"_qs, u"2.70=窗口输出"_qs, u"2.90=色彩"_qs, u"2.110=柔化"_qs,
-                    u"2.130=立体声"_qs, u"2.140=左声道"_qs, u"2.180=截图"_qs, u"2.190=比例"_qs, u"2.240=视频设置"_qs,
+                    u"2.130=立体声"_qs, u"2.140=左声道"_qs, u"2.150=右声道"_qs, u"2.160=单声道"_qs, u"2.180=截图"_qs, u"2.190=比例"_qs, u"2.240=视频设置"_qs,
                     u"2.310=逐字"_qs});
         Ctrl->Display->BuildVideoWindow(true);
         ASSERT_TRUE(Form4);
@@ -170,6 +170,25 @@ TEST_F(VideoMenuTest, ChannelModesReachTheEngineAndAreStored) {
     EXPECT_EQ(Stored("AudioMode"), 1);
     Ctrl->Menu->Execute(u"2.14"_qs);
     EXPECT_EQ(Stored("AudioMode"), 0);
+}
+
+// The tick sits on the channel mode stored: items 14, 15 and 16 for modes 0, 1 and 2.
+TEST_F(VideoMenuTest, TheStoredChannelModeIsTicked) {
+    Ctrl->Run->EngineCode = Engine::FrameGrabbing;
+    targets_->FrameEngine = true;
+    targets_->Extension = u"mpg"_qs;
+    const QString items[] = {u"b140"_qs, u"b150"_qs, u"b160"_qs};
+    for (int mode = 0; mode < 3; ++mode) {
+        Ctrl->WriteInteger(u"AudioMode"_qs, mode);
+        for (int i = 0; i < 3; ++i) {
+            QAction* item = Item(items[i]);
+            ASSERT_TRUE(item->isVisible()) << items[i].toStdString();
+            EXPECT_EQ(item->isChecked(), i == mode) << "mode " << mode << ", " << items[i].toStdString();
+        }
+    }
+    Ctrl->Menu->Execute(u"2.16"_qs);
+    EXPECT_TRUE(Item(u"b160"_qs)->isChecked()) << "the command moves the tick";
+    EXPECT_FALSE(Item(u"b140"_qs)->isChecked());
 }
 
 // The state changes on the native window in place: a new one would lose the video sink's child.

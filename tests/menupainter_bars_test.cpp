@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
+#include <QtCore/qtestsupport_core.h>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -68,7 +71,7 @@ TEST_F(MenuPainterTest, MenuBarOutlineAndShadowColours) {
     EXPECT_EQ(shallow.MenuBar, kBtnFace);
     EXPECT_EQ(shallow.Outline, kBtnShadow);
     EXPECT_EQ(shallow.Shadow, kBtnShadow);
-    painter.UseSystemColors = false;
+    painter.SetUseSystemColors(false);
     painter.SetMenuBarColor(QColor(1, 2, 3));
     EXPECT_EQ(painter.SetupColors(32).MenuBar, QColor(1, 2, 3));
 }
@@ -113,7 +116,7 @@ TEST_F(MenuPainterTest, ASelectedMenuBarItemGetsTheShadowedSelection) {
 
 TEST_F(MenuPainterTest, ASelectedMenuBarCaptionOnADarkColumnIsLightened) {
     TXPMenu painter;
-    painter.UseSystemColors = false;
+    painter.SetUseSystemColors(false);
     painter.IconBackColor = QColor(0, 0, 80);
     painter.SetActive(true);
     QStyleOptionMenuItem item = Item(QStringLiteral("文件"));
@@ -231,6 +234,77 @@ TEST_F(MenuPainterTest, ToolBarsAreFlattenedAndTheirButtonsHooked) {
     EXPECT_NE(button->style(), painter);
 }
 
+// A divider (a separator whose action has a Tag above 0) shows a line in the disabled text colour
+// down its middle; a plain separator is only refilled with the face.
+TEST_F(MenuPainterTest, ATaggedDividerShowsItsLine) {
+    QWidget owner;
+    auto* toolbar = new QToolBar(&owner);
+    toolbar->addAction(QStringLiteral("播放"));
+    QAction* plain = toolbar->addSeparator();
+    toolbar->addAction(QStringLiteral("暂停"));
+    QAction* divider = toolbar->addSeparator();
+    divider->setProperty("Tag", 1);
+    toolbar->addAction(QStringLiteral("停止"));
+    auto* painter = new TXPMenu(&owner);
+    painter->SetActive(true);
+    const QImage image = Render(*toolbar);
+    const WorkingColours c = painter->SetupColors(32);
+    const QRect d = toolbar->widgetForAction(divider)->geometry();
+    const QRect p = toolbar->widgetForAction(plain)->geometry();
+    ASSERT_FALSE(d.isEmpty());
+    const int x = d.left() + d.width() / 2;
+    EXPECT_TRUE(PixelIs(image, x, d.top() + 2, c.DisabledText));
+    EXPECT_TRUE(PixelIs(image, x, d.bottom() - 1, c.DisabledText));
+    EXPECT_TRUE(PixelIs(image, x, d.top() + 1, Face()));
+    EXPECT_TRUE(PixelIs(image, x - 1, d.top() + d.height() / 2, Face()));
+    EXPECT_EQ(CountPixels(image, p, c.DisabledText), 0) << "an untagged separator draws no line";
+}
+
+// The font and the system-colours switch take effect on the menu bar at once.
+TEST_F(MenuPainterTest, FontAndSystemColoursRedrawTheMenuBar) {
+    QWidget owner;
+    auto* bar = new QMenuBar(&owner);
+    bar->addMenu(QStringLiteral("文件(&F)"));
+    auto* painter = new TXPMenu(&owner);
+    painter->SetActive(true);
+    owner.show();
+    QCoreApplication::processEvents();
+    int paints = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&paints);
+    bar->installEventFilter(&counter);
+    QFont big = painter->Font();
+    big.setPixelSize(30);
+    painter->SetFont(big);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 5000)) << "a new font must redraw the bar";
+    paints = 0;
+    painter->SetUseSystemColors(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 5000)) << "leaving the system colours must redraw it";
+    EXPECT_EQ(painter->CurrentFont().pixelSize(), 30);
+    bar->removeEventFilter(&counter);
+}
+
+// The desktop's menu font named after the old sans face is taken under its successor's name,
+// which always resolves to a face of this system.
+TEST_F(MenuPainterTest, TheOldSansMenuFontIsTakenAsTahoma) {
+    const QFont before = QApplication::font("QMenu");
+    QFont old(QStringLiteral("MS Sans Serif"), 9);
+    QApplication::setFont(old, "QMenu");
+    const QFont font = SystemMenuFont();
+    EXPECT_EQ(font.family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(font.pointSize(), 9);
+    EXPECT_TRUE(QFontDatabase::hasFamily(QFontInfo(font).family())) << QFontInfo(font).family().toStdString();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9), "QMenu");
+    EXPECT_EQ(SystemMenuFont().family(), QStringLiteral("DejaVu Sans")) << "any other face is kept";
+    QApplication::setFont(before, "QMenu");
+}
+
 TEST_F(MenuPainterTest, ToolButtonStates) {
     QWidget owner;
     auto* toolbar = new QToolBar(&owner);
@@ -249,6 +323,11 @@ TEST_F(MenuPainterTest, ToolButtonStates) {
     EXPECT_TRUE(PixelIs(hotDown, 5, 12, c.SelectedCheckFill));
     const QImage idle = DrawButton(painter, button, {});
     EXPECT_TRUE(PixelIs(idle, 5, 12, Face()));
+    // Indeterminate and not hot: the hot fill below the top pixel, with no frame.
+    const QImage mixed = DrawButton(painter, button, QStyle::State_NoChange);
+    EXPECT_TRUE(PixelIs(mixed, 5, 12, c.SelectionFill));
+    EXPECT_TRUE(PixelIs(mixed, 5, 1, c.SelectionFill)) << "no frame";
+    EXPECT_TRUE(PixelIs(mixed, 5, 0, Face()));
 
     // A drop-down button: two frames when hot, and the black arrow 10 from the right.
     const auto dropDown = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;

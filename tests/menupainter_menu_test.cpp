@@ -57,7 +57,7 @@ TEST_F(MenuPainterTest, SystemColoursOnADeepAndAShallowDevice) {
 
 TEST_F(MenuPainterTest, OwnColoursWithoutSystemColours) {
     TXPMenu painter;
-    painter.UseSystemColors = false;
+    painter.SetUseSystemColors(false);
     painter.Color = QColor(1, 2, 3);
     painter.SelectColor = QColor(0, 0, 255);
     const WorkingColours c = painter.SetupColors(32);
@@ -94,8 +94,10 @@ TEST_F(MenuPainterTest, ItemSizes) {
               size(Item(QStringLiteral("播放")), QSize(1, 1)) + QSize(2 * metrics.averageCharWidth(), 0));
     EXPECT_EQ(styleSize(Item({}, QStyleOptionMenuItem::Separator), QSize(2, 40)), QSize(34, 4));
     // An image of 16 x 16 in a narrow font sets the height to 20.
-    painter.UseSystemColors = false;
-    painter.Font.setPixelSize(6);
+    painter.SetUseSystemColors(false);
+    QFont small = painter.Font();
+    small.setPixelSize(6);
+    painter.SetFont(small);
     QStyleOptionMenuItem withIcon = Item(QStringLiteral("a"));
     withIcon.icon = RedSquareIcon();
     EXPECT_EQ(size(withIcon, QSize(1, 1)).height(), 20);

@@ -19,6 +19,7 @@
 #include "dialogs/settings_proxy.h"
 #include "platform/device_volume.h"
 #include "platform/message_box.h"
+#include "player/commands/menu.h"
 #include "player/core/ctrl.h"
 #include "player/display/display.h"
 #include "player/playback/engines.h"
@@ -226,8 +227,8 @@ TEST_F(PlaybackEnginesTest, RealAudioShowsTheMonoMarkAndItsBitRate) {
     EXPECT_EQ(display.MainBuffer.copy(212, 41, 29, 12), marks.copy(29, 12, 29, 12)) << "the stop turns it off";
 }
 
-// Per engine: a seek goes the way asked, and the end of the stream ends the track wherever the
-// position stands.
+// Per engine (graph, media player, RealAudio): a seek goes the way asked, one before the start
+// lands on it, and the end of the stream ends the track wherever the position stands.
 TEST_F(PlaybackEnginesTest, SeeksGoTheWayAskedAndTheEndOfTheStreamEndsTheTrack) {
     Ctrl->WriteBool("Repeat", false);
     for (const QString& file : {mp3_, ogg_, rm_}) {
@@ -245,12 +246,46 @@ TEST_F(PlaybackEnginesTest, SeeksGoTheWayAskedAndTheEndOfTheStreamEndsTheTrack) 
         run_->ProgressTimer();
         EXPECT_LE(run_->Position, ahead - 500);
         EXPECT_GE(run_->Position, ahead - 800);
+        // Far back lands on the start, not on a position the engine refuses.
+        run_->SeekBy(-60000);
+        run_->ProgressTimer();
+        EXPECT_LT(run_->Position, 250) << "a seek before the start lands on it";
 
         emit CurrentEngine().EndOfStream();
         run_->ProgressTimer();
         EXPECT_EQ(run_->EngineCode, Engine::None) << "the end of the stream is the end of the track";
     }
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
+}
+
+// The seek rows of the dispatcher, on a paused graph: 100 ms, 5 s and 60 s each way, clamped to
+// the track.
+TEST_F(PlaybackEnginesTest, SeekRowsMoveByTheirStepsWithinTheTrack) {
+    PlayAlone(mp3_);
+    ASSERT_TRUE(PlaysPast(400));
+    run_->PauseResume();
+    ASSERT_TRUE(run_->Paused);
+    const int length = run_->Length;
+    const auto position = [this] {
+        run_->ProgressTimer();
+        return run_->Position;
+    };
+    const auto near = [&](int lo, int hi) {
+        return WaitFor([&] { return position() >= lo && position() <= hi; }, 5000);
+    };
+    const int start = position();
+    Ctrl->Menu->Execute(u"0.6"_qs);
+    EXPECT_TRUE(near(start + 70, start + 130)) << "+100 ms: " << run_->Position << " from " << start;
+    Ctrl->Menu->Execute(u"0.7"_qs);
+    EXPECT_TRUE(near(start - 30, start + 30)) << "-100 ms: " << run_->Position;
+    Ctrl->Menu->Execute(u"0.5"_qs);
+    EXPECT_TRUE(near(0, 30)) << "-5 s lands on the start: " << run_->Position;
+    Ctrl->Menu->Execute(u"0.4"_qs);
+    EXPECT_TRUE(near(length - 60, length)) << "+5 s lands on the end: " << run_->Position;
+    Ctrl->Menu->Execute(u"0.9"_qs);
+    EXPECT_TRUE(near(0, 30)) << "-60 s: " << run_->Position;
+    Ctrl->Menu->Execute(u"0.8"_qs);
+    EXPECT_TRUE(near(length - 60, length)) << "+60 s: " << run_->Position;
 }
 
 TEST_F(PlaybackEnginesTest, RealAudioEngineSetsTheVolumeAsItStarts) {

@@ -325,6 +325,30 @@ TEST_F(PlaybackTest, OpenFilesReplacesTheListAndPlaysOnlyTheLastChosen) {
         << "the folder of the first chosen file is kept";
 }
 
+// Adding (the eject button, the strip's add button) keeps the list, its times and the playing
+// entry's place; the chosen file goes on top and plays.
+TEST_F(PlaybackTest, OpenFilesToAddKeepsTheList) {
+    dir_.write("music/c.xyz", "c");
+    ListBox1->SetItems({"<?/old/one.mp3?><#01:00#>", "<?/old/two.mp3?><#02:00#>"});
+    ListBox1->TotalSeconds = 180;
+    ListBox1->UseReverse = true;
+    const QString folder = dir_.file("music");
+    QTimer::singleShot(0, [folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->setDirectory(folder);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText("c.xyz");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    run_->OpenFiles(false);
+    ASSERT_EQ(ListBox1->Count(), 3) << "adding must not clear the list";
+    EXPECT_TRUE(ListBox1->Item(0).contains("c.xyz")) << ListBox1->Item(0).toStdString();
+    EXPECT_EQ(ListBox1->Item(1), "<?/old/one.mp3?><#01:00#>");
+    EXPECT_EQ(ListBox1->Item(2), "<?/old/two.mp3?><#02:00#>");
+    EXPECT_EQ(ListBox1->TotalSeconds, 180) << "the kept entries' times stay counted";
+    EXPECT_EQ(run_->Index, 0) << "the added file plays";
+}
+
 // A movie header: "FWS", version, length, then the stage RECT with 15-bit fields, then the
 // frame rate (8.8 fixed point: its fraction byte first) and the frame count.
 QByteArray Movie(quint8 rateFraction, quint8 rateWhole) {

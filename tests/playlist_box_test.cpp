@@ -523,6 +523,31 @@ TEST_F(PlaylistBoxTest, ABurstOfChangesToALargeListIsOneWriteOfTheSavedList) {
     EXPECT_EQ(written, box_->Items());
 }
 
+// A rename, or the length an entry learns on its first play, changes no row count: it is written
+// all the same, so a crash afterwards does not lose it.
+TEST_F(PlaylistBoxTest, ARenameOrALengthAloneIsWrittenToTheSavedList) {
+    TSavedList* const saved = box_->SavedList();
+    ASSERT_NE(saved, nullptr);
+    box_->SetItems({"<?/m/a.mp3?>", "<?/m/b.mp3?>"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved->SavePending(); }, 20000));
+    QStringList written;
+    const auto writtenNow = [&] { return playlist::ReadKpl(dir_.file("velmora.kpl"), &written) ? written : QStringList(); };
+    ASSERT_EQ(writtenNow(), box_->Items());
+
+    box_->SelectOnly(1);
+    box_->BeginRename();
+    ASSERT_TRUE(box_->RenameEdit);
+    box_->RenameEdit->setText("新名字");
+    box_->OnRenameKeyUp(13);
+    ASSERT_EQ(box_->Item(1), "<?/m/b.mp3?><*新名字*>");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return writtenNow().value(1) == box_->Item(1); }, 20000))
+        << "the rename never reached the file: " << written.join(u'|').toStdString();
+
+    box_->Model()->Replace(0, box_->Item(0) + "<#03:25#>");  // what the first play writes
+    EXPECT_TRUE(QTest::qWaitFor([&] { return writtenNow().value(0) == "<?/m/a.mp3?><#03:25#>"; }, 20000))
+        << "the length never reached the file: " << written.join(u'|').toStdString();
+}
+
 }  // namespace
 
 // ---- list files read safely --------------------------------------------------------------------

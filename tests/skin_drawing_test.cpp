@@ -241,6 +241,22 @@ TEST_F(SkinDrawingTest, ScrollingTitleCellsLengthAndScroll) {
     EXPECT_EQ(image->x(), 0) << "past its end it starts over";
 }
 
+// Every punctuation mark the text font holds comes from its own cell; an apostrophe has none.
+TEST_F(SkinDrawingTest, ScrollingTitlePunctuationCells) {
+    Open();
+    const QString marks = QStringLiteral("\"#$%&()*+-/:=?@[\\]^_`'");
+    const QPoint cells[] = {{130, 0}, {150, 6}, {145, 6}, {130, 6}, {125, 6}, {65, 6},  {70, 6},  {20, 12},
+                            {95, 6},  {75, 6},  {105, 6}, {60, 6},  {140, 6}, {15, 12}, {135, 0}, {110, 6},
+                            {100, 6}, {115, 6}, {120, 6}, {90, 6},  {80, 6},  {15, 12}};
+    ASSERT_EQ(marks.size(), qsizetype(std::size(cells)));
+    Ctrl->Run->Title = marks;
+    D().BuildScrollTitle();
+    ASSERT_TRUE(D().TitleImage);
+    for (int i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(OriginAt(D().TitleImage->Picture, 5 * i, 0), From(Text, cells[i].x(), cells[i].y()))
+            << "character " << QString(marks[i]).toStdString();
+}
+
 TEST_F(SkinDrawingTest, TitleBarsFollowTheFocusedWindow) {
     Open();
     EXPECT_EQ(D().FocusedCaption, "");

@@ -13,7 +13,9 @@
 #include <QUrl>
 
 #include "dialogs/dialog_targets.h"
+#include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/shell_open.h"
 #include "player/app/form1.h"
 #include "player/display/display.h"
 #include "player/playlist/playlist_box.h"
@@ -216,8 +218,13 @@ public slots:
     void Open(const QUrl& url) { Opened << url.toString(); }
 };
 
+// The page is the install's to name in FilePlus.ini; without a name the manual's page opens.
 TEST_F(SkinPageTest, TheMoreSkinsLinkUnderlinesUnderTheMouseAndOpensTheDownloadPage) {
     BrowserRecorder browser;
+    QStringList opened;
+    platform::SetOpenRecorder([&](const QString& path) { opened << path; });
+    platform::TIniFile setup(Ctrl->InstallFolder + "Plugins/FilePlus.ini");
+    ASSERT_TRUE(setup.WriteString("LINKS", "Skins", "http://skins.example/more"));
     auto* link = Widget<QLabel>(*form_, "Label12");
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(link, &enter);
@@ -228,8 +235,17 @@ TEST_F(SkinPageTest, TheMoreSkinsLinkUnderlinesUnderTheMouseAndOpensTheDownloadP
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(link, &release);
-    ASSERT_EQ(browser.Opened.size(), 1);
-    EXPECT_TRUE(browser.Opened.first().endsWith("/skins"));
+    EXPECT_EQ(opened, QStringList{"http://skins.example/more"});
+    ASSERT_TRUE(setup.WriteString("LINKS", "Skins", "help/skins.htm"));
+    QCoreApplication::sendEvent(link, &release);
+    ASSERT_TRUE(setup.WriteString("LINKS", "Skins", ""));
+    QCoreApplication::sendEvent(link, &release);
+    EXPECT_EQ(opened.mid(1), (QStringList{Ctrl->InstallFolder + "help/skins.htm", Ctrl->InstallFolder + "help/参数设置.htm"}));
+    platform::SetOpenRecorder({});
+    // Unrecorded, an address reaches the desktop's browser.
+    ASSERT_TRUE(setup.WriteString("LINKS", "Skins", "http://skins.example/more"));
+    QCoreApplication::sendEvent(link, &release);
+    EXPECT_EQ(browser.Opened, QStringList{"http://skins.example/more"});
 }
 
 TEST_F(SkinPageTest, AMissingUnzipLibraryIsReportedAndChangesNothing) {

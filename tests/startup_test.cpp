@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -406,6 +407,64 @@ TEST(HandOver, PlainArgumentTravelsInTheAtomAndIsDeletedAfterTheSend) {
     EXPECT_EQ(got.messages, 1);
     EXPECT_EQ(got.atomText, "/music/歌.mp3");
     EXPECT_FALSE(platform::GlobalFindAtom("/music/歌.mp3"));
+}
+
+// Whether process `pid` holds the session file `name` open.
+bool HoldsSessionFile(qint64 pid, const QString& name) {
+    const QString target = platform::SessionDirectory() + "/" + name;
+    const QString fds = QString("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget(fds + "/" + fd) == target) return true;
+    return false;
+}
+
+// Two later starts with long arguments share the registry value: the one that comes while the
+// other's hand-over is under way waits its turn, or it would overwrite the other's argument
+// before the running player read it.
+TEST(HandOver, ALaterStartWaitsItsTurnBeforeWritingTheRegistry) {
+    Received got;
+    platform::SessionWindow window;
+    window.Publish(kMain, [&](quint32 msg, quintptr, qintptr) -> qintptr {
+        if (msg != 1001) return 0;
+        ++got.messages;
+        platform::TRegistry reg;
+        if (reg.OpenKey("Software\\Velmora", false)) got.paramStr = reg.ReadString("ParamStr");
+        return 0;
+    });
+    platform::SessionLock instance{QString::fromLatin1(kInstanceLockName)};
+    ASSERT_EQ(instance.TryAcquire(), platform::SessionLock::State::Acquired);
+    const platform::Atom running = platform::GlobalAddAtom(kRunningAtom);
+    // This test stands in for the start whose hand-over is under way.
+    platform::SessionLock turn(QStringLiteral("handover"));
+    ASSERT_EQ(turn.TryAcquire(), platform::SessionLock::State::Acquired);
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("Software\\Velmora", true));
+        reg.WriteString("ParamStr", "the other start's list");
+    }
+    const QString list = "vmp://<ALL>http://a/1.mp3<ONE>http://b/2.mp3";
+    PlayerInstall install;
+    QProcess* second = install.Start({list});
+    QDeadlineTimer deadline(20000);
+    while (!HoldsSessionFile(second->processId(), "handover.lock") && second->state() != QProcess::NotRunning &&
+           !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(HoldsSessionFile(second->processId(), "handover.lock")) << "it never asked for its turn";
+    // A while with the turn taken: nothing may come, nothing may be written.
+    QDeadlineTimer held(1500);
+    while (!held.hasExpired() && got.messages == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(got.messages, 0) << "it handed over without its turn";
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("Software\\Velmora", false));
+        EXPECT_EQ(reg.ReadString("ParamStr"), "the other start's list") << "it wrote over the other's argument";
+    }
+    turn.Release();
+    while (second->state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(got.messages, 1);
+    EXPECT_EQ(got.paramStr, list);
+    platform::GlobalDeleteAtom(running);
 }
 
 }  // namespace

@@ -160,6 +160,34 @@ TEST_F(StripTest, OpeningDrawsTheStripAndHighlightFollowsThePointer) {
     EXPECT_EQ(OpenStrip()->Image().pixel(3, 36), At(204, 149));
 }
 
+// The three-cell strips: place, left bar and every cell's normal and lit picture, each from its
+// own column of the sheet.
+TEST_F(StripTest, AddSelAndMiscStripsAreDrawnFromTheirColumns) {
+    const QSize window = PlaylistWindow->size();
+    struct Expected {
+        const char* region;
+        int left, bar, cells;
+    };
+    for (const Expected& e : {Expected{"lMenu1", 11, 48, 0}, Expected{"lMenu3", 69, 150, 104},
+                              Expected{"lMenu4", 98, 200, 154}}) {
+        SCOPED_TRACE(e.region);
+        OpenPlaylistMenu(e.region);
+        TPlaylistStrip* strip = OpenStrip();
+        ASSERT_TRUE(strip);
+        EXPECT_EQ(strip->geometry(), QRect(e.left, window.height() - 66, 25, 54));
+        EXPECT_EQ(strip->Image().pixel(0, 0), At(e.bar, 111));
+        EXPECT_EQ(strip->Image().pixel(2, 53), At(e.bar + 2, 164));
+        for (int k = 0; k < 3; ++k) {
+            strip->Highlight(18 * k + 5);
+            for (int j = 0; j < 3; ++j) {
+                const int lit = j == k ? 23 : 0;
+                EXPECT_EQ(strip->Image().pixel(3, 18 * j), At(e.cells + lit, 111 + 19 * j)) << "cell " << j;
+                EXPECT_EQ(strip->Image().pixel(24, 18 * j + 17), At(e.cells + lit + 21, 128 + 19 * j)) << "cell " << j;
+            }
+        }
+    }
+}
+
 // The strip holds the mouse from the press: a release anywhere acts on the cell of its height.
 TEST_F(StripTest, ReleaseActsOnTheCellOfItsHeightWhereverItLands) {
     Entries({Entry("/a.mp3"), Entry("/b.mp3"), Entry("/c.mp3")});

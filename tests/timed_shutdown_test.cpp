@@ -351,7 +351,11 @@ TEST_F(ShutdownPageTest, CheckingCountsDownAndUncheckingResets) {
     EXPECT_EQ(Gauge()->value(), 0);
     EXPECT_EQ(Label()->text(), "系统将在1分钟0秒钟后自动关闭计算机");
     EXPECT_EQ(LabelColour(), QColor(255, 0, 0));
-    for (int i = 0; i < 30; ++i) Pass();
+    // The seconds-only wording starts at 59 seconds left, not at 60.
+    EXPECT_EQ(ShutdownLeftText(60), "系统将在1分钟0秒钟后自动关闭计算机");
+    Pass();
+    EXPECT_EQ(Label()->text(), "系统将在59秒钟后自动关闭计算机");
+    for (int i = 1; i < 30; ++i) Pass();
     EXPECT_EQ(Gauge()->value(), 30);
     EXPECT_EQ(Label()->text(), "系统将在30秒钟后自动关闭计算机");
     Box()->click();

@@ -72,6 +72,23 @@ TEST_F(VideoWindowTest, ShortcutItemsComeFromTheLinesValidInTheVideoWindow) {
     EXPECT_TRUE(Form4->PopupMenu1->actions().isEmpty()) << "closing empties the shortcut menu";
 }
 
+// The band's edges: strictly right of the left edge, 12 or more pixels from the right edge, and
+// in the top 15 rows.
+TEST_F(VideoWindowTest, TheTitleBandsEdges) {
+    const struct {
+        QPoint at;
+        bool band;
+    } cases[] = {{{100, 105}, false}, {{101, 105}, true}, {{388, 105}, true},
+                 {{389, 105}, false}, {{150, 114}, true}, {{150, 115}, false}};
+    for (const auto& c : cases) {
+        Form4->setGeometry(100, 100, 300, 200);
+        Ctrl->WriteInteger(u"ScreenMode"_qs, 1);
+        DoubleClick(c.at);
+        EXPECT_EQ(Ctrl->ReadInteger(u"ScreenMode"_qs, 0), c.band ? 3 : 1) << c.at.x() << "," << c.at.y();
+        if (c.band) Ctrl->Menu->Execute(u"2.3"_qs);
+    }
+}
+
 TEST_F(VideoWindowTest, DoubleClickInTheTitleBandFillsTheScreen) {
     Form4->setGeometry(100, 100, 300, 200);
     Ctrl->WriteInteger(u"ScreenMode"_qs, 1);

@@ -21,10 +21,10 @@
 #include "platform/registry.h"
 #include "platform/session.h"
 #include "platform/termination.h"
-#include "platform/working_set.h"
 #include "player/app/form1.h"
 #include "player/playlist/list_loader.h"
 #include "player/playlist/playlist_item.h"
+#include "player/playlist/station_code.h"
 
 namespace {
 
@@ -33,9 +33,6 @@ const QString kMainCaption = QStringLiteral("dispForm1");
 // starting, or busy with a box of its own).
 constexpr int kReadyWaitMs = 30000;
 constexpr unsigned long kPollMs = 10;
-// By then the windows are built and painted, the list is loaded, the first entry plays and the
-// first-run set-up is done: what the start paged in for itself can go.
-constexpr int kStartUpOverMs = 2000;
 
 // Lists from the browser, and any argument longer than the player reads from an atom, travel
 // through the registry; the atom then only says where to look. In the atom alone, a longer path
@@ -155,13 +152,14 @@ int RunPlayer(int argc, char** argv, const QString& argument) {
     // waits in the queue for the loop instead of killing the process.
     InstallTerminationHandler();
     const platform::InstallFolderChoice folder = platform::ChooseInstallFolder(QCoreApplication::applicationDirPath());
+    // Bound with the program, like its other imports: a list's station codes resolve from the start.
+    BindStationCodeLibrary(folder.folder);
     auto* form = new TForm1(folder.folder, argument);
     if (!folder.notice.isEmpty()) {
         QTimer::singleShot(0, form, [notice = folder.notice] {
             platform::ShowMessage(notice, QStringLiteral("Velmora Player"), platform::MessageIcon::Information);
         });
     }
-    QTimer::singleShot(kStartUpOverMs, &app, [] { platform::ReleaseStartUpPages(); });
     // A close that came while the window was still being made (from a message box of the first
     // entry) has already saved everything; there is no loop left to run.
     const int code = form->Closing() ? 0 : app.exec();
