@@ -157,8 +157,12 @@ TEST(Snap, WorkAreaTakesExactlyFivePixels) {
         EXPECT_EQ(!xFree, k.snapsX) << k.what;
         EXPECT_EQ(!yFree, k.snapsY) << k.what;
         // Right and bottom snaps put the window's right or bottom edge on the work area's.
-        if (k.snapsX) EXPECT_EQ(c.Left, k.x > 400 ? 700 : 0) << k.what;
-        if (k.snapsY) EXPECT_EQ(c.Top, k.y > 300 ? 550 : 0) << k.what;
+        if (k.snapsX) {
+            EXPECT_EQ(c.Left, k.x > 400 ? 700 : 0) << k.what;
+        }
+        if (k.snapsY) {
+            EXPECT_EQ(c.Top, k.y > 300 ? 550 : 0) << k.what;
+        }
     }
 }
 
