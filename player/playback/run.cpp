@@ -135,7 +135,11 @@ void TRun::PlayIndex(int index) {
         Wait = 0;
         OpenWaitTimerObj->start();
     }
-    if (EngineCode == Engine::None) {
+    if (EngineCode == Engine::None && !Ctrl->DecoderListError.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("无法读取文件类型的定义 %1Plugins/FilePlus.ini（%2），不能播放！　")
+                                  .arg(Ctrl->InstallFolder, Ctrl->DecoderListError),
+                              kCannotPlay);
+    } else if (EngineCode == Engine::None) {
         platform::ShowMessage(QStringLiteral("这种类型的文件还没有定义，请参考帮助文档定义该类型文件！　"), kCannotPlay);
     }
 }
@@ -147,6 +151,7 @@ void TRun::Stop() {
     Paused = false;
     enginePlaying_ = false;
     aliveAt_ = -1;
+    outputHeard_ = false;
     if (EngineCode == Engine::Real && Real && Real->Control()) Real->Control()->DoStop();
     if (EngineCode == Engine::Flash && Flash) {
         QFile::remove(Ctrl->InstallFolder + QStringLiteral("$temp.swf"));
