@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/device_volume.h"
+#include "platform/free_memory.h"
 #include "platform/ini_file.h"
 #include "platform/media_engine.h"
 #include "platform/message_box.h"
@@ -69,6 +70,12 @@ void TRun::CreateTimers() {
     ProgressTimerObj = make(500, &TRun::ProgressTimer);
     OpenWaitTimerObj = make(100, &TRun::OpenWaitTimer);
     TitleTimerObj = make(250, &TRun::TitleScrollTimer);
+    // A long run of short videos grew by megabytes an hour in the allocator's arenas the
+    // streaming threads left freed: they are handed back a little after each stop.
+    ReleaseTimerObj = new QTimer(this);
+    ReleaseTimerObj->setSingleShot(true);
+    ReleaseTimerObj->setInterval(2000);
+    connect(ReleaseTimerObj, &QTimer::timeout, this, [] { platform::ReleaseFreeMemory(); });
 }
 
 QString TRun::EntryPath(const QString& entry) {
@@ -152,6 +159,7 @@ void TRun::Stop() {
     enginePlaying_ = false;
     aliveAt_ = -1;
     outputHeard_ = false;
+    if (ReleaseTimerObj) ReleaseTimerObj->start();
     if (EngineCode == Engine::Real && Real && Real->Control()) Real->Control()->DoStop();
     if (EngineCode == Engine::Flash && Flash) {
         QFile::remove(Ctrl->InstallFolder + QStringLiteral("$temp.swf"));

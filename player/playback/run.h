@@ -88,6 +88,7 @@ public:
     bool VideoOpen = false;
     bool Paused = false;
     QTimer* ProgressTimerObj = nullptr;
+    QTimer* ReleaseTimerObj = nullptr;  // frees the allocator's idle memory a little after a stop
     QTimer* OpenWaitTimerObj = nullptr;
     int Timeout = 30000;
     QTimer* TitleTimerObj = nullptr;
