@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "platform/text_file.h"
@@ -88,5 +89,30 @@ int main(int argc, char** argv) {
     std::printf("lyrics tick at 1280 x 720: line change median %.3f ms (max %.3f), wipe step median %.3f ms "
                 "(max %.3f), window picture median %.3f ms (max %.3f)\n",
                 bench::Median(change), Max(change), bench::Median(wipe), Max(wipe), bench::Median(paint), Max(paint));
+
+    // One hostile line of a million characters: reading it, and the two line changes that draw it
+    // (upper, then lower) with the window's picture.
+    for (const auto& [name, character, count] :
+         {std::tuple{"\u957f", QChar(0x957F), 1000000}, std::tuple{"W", QChar(u'W'), 4000000}}) {
+        const QByteArray huge = platform::EncodeTextLines(
+            {QStringLiteral("[00:01.00]") + QString(count, character), QStringLiteral("[00:02.00]next"),
+             QStringLiteral("[00:03.00]") + QString(count, character), QStringLiteral("[00:04.00]end")});
+        QElapsedTimer clock;
+        clock.start();
+        TLrcCtrl line(&window);
+        line.ApplySettings(TLrcSettings{}, false);
+        line.SetLyrics(lyrics::ParseLrc(huge));
+        line.ResetLines();
+        const double read = double(clock.nsecsElapsed()) / 1e6;
+        double worst = 0;
+        for (const int t : {1010, 2010, 3010}) {
+            clock.restart();
+            line.Tick(t);
+            if (line.Picture().isNull()) return 1;
+            worst = std::max(worst, double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::printf("a line of %d x %s: reading %.1f ms, slowest line change with its picture %.1f ms\n", count, name,
+                    read, worst);
+    }
     return 0;
 }

@@ -30,9 +30,9 @@ std::unique_ptr<TSetupSteps> TDialogTargets::FirstRunSetup() { return std::make_
 
 void TDialogTargets::ShowAbout() { ShowAboutBox(); }
 
-void TDialogTargets::ApplyHandedSkin(const QString& fileName) {
+bool TDialogTargets::ApplyHandedSkin(const QString& fileName) {
     const TForm8Use form;
-    form->ApplyHandedSkin(fileName);
+    return form->ApplyHandedSkin(fileName);
 }
 
 // The settings dialog does it; one made for this alone goes again afterwards.

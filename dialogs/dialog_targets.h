@@ -13,7 +13,7 @@ public:
     // The about box, modal; freed when it closes.
     void ShowAbout() override;
     // A handed-over skin archive applied through the skin page.
-    void ApplyHandedSkin(const QString& fileName) override;
+    bool ApplyHandedSkin(const QString& fileName) override;
     // Takes the RealAudio types away through a settings dialog.
     void RemoveRealAssociations() override;
     // The small dialogs (small_dialog_targets.cpp).

@@ -68,7 +68,7 @@ public:
     bool ApplySkin();
     // A skin archive handed to the player, already in the skins folder: loads this page, selects
     // the archive's entry, installs it and reloads the skin.
-    void ApplyHandedSkin(const QString& fileName);
+    bool ApplyHandedSkin(const QString& fileName);
 
 private:
     void ConnectSkinPage();

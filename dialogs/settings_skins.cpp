@@ -82,17 +82,19 @@ void TForm8::Button3Click() {
     if (after != before) ListSkins(after);
 }
 
-void TForm8::ApplyHandedSkin(const QString& fileName) {
+bool TForm8::ApplyHandedSkin(const QString& fileName) {
     LoadPage(QStringLiteral("选择界面"));
     if (isVisible()) SelectPage(0);
     // The copy kept an archive already there under the same name in another case.
     const QList<QListWidgetItem*> found = ui_->ListBox1->findItems(fileName, Qt::MatchFixedString);
-    if (found.isEmpty()) return;
+    if (found.isEmpty()) return false;
     {
         const QSignalBlocker quiet(ui_->ListBox1);
         ui_->ListBox1->setCurrentItem(found.first());
     }
-    if (ApplySkin() && Ctrl->Display) Ctrl->Display->ReloadSkin();
+    if (!ApplySkin()) return false;
+    if (Ctrl->Display) Ctrl->Display->ReloadSkin();
+    return true;
 }
 
 // A selection moved by the keys installs as a click does; selections made by code never do.

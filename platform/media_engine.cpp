@@ -66,6 +66,9 @@ QString FailureReason(MediaFailure failure) {
     case MediaFailure::Unsupported: return QStringLiteral("不支持这种文件格式。");
     case MediaFailure::NoProtocol: return QStringLiteral("不支持这种网络协议。");
     case MediaFailure::NoDecoder: return QStringLiteral("没有能解码这种格式的解码器。");
+    case MediaFailure::NoAccess: return QStringLiteral("没有读取这个文件的权限。");
+    case MediaFailure::WebPage: return QStringLiteral("这个网址打开的是网页，不是媒体文件。");
+    case MediaFailure::TooManyRedirects: return QStringLiteral("这个网址被转到别处的次数太多（可能在几个网址间循环）。");
     case MediaFailure::Failed: break;
     }
     return QStringLiteral("播放时发生错误。");
@@ -102,6 +105,11 @@ bool MediaEngine::Open(const QString& pathOrUrl, int waitMs) {
     }
     if (d->local && !QFileInfo(resolved.localPath).isFile()) {
         d->EmitErrorLater(QStringLiteral("找不到文件：%1").arg(resolved.localPath), MediaFailure::NotFound);
+        return false;
+    }
+    // A file the user may not read was reported as not found or as a format error.
+    if (d->local && !QFileInfo(resolved.localPath).isReadable()) {
+        d->EmitErrorLater(QStringLiteral("Permission denied: %1").arg(resolved.localPath), MediaFailure::NoAccess);
         return false;
     }
     if ((!d->pipeline || d->nativeVideo != d->WantsNativeVideo()) && !d->Build(d->WantsNativeVideo())) {

@@ -23,7 +23,17 @@ enum class AudioOut { Auto, Fake };
 
 // What went wrong, in the few classes the user is told about; the engine's own (English,
 // technical) text is kept in LastError for the log.
-enum class MediaFailure { NotFound, CannotConnect, Unsupported, NoProtocol, NoDecoder, Failed };
+enum class MediaFailure {
+    NotFound,
+    CannotConnect,
+    Unsupported,
+    NoProtocol,
+    NoDecoder,
+    Failed,
+    NoAccess,          // the file is there but may not be read
+    WebPage,           // the server answered with a web page, not media
+    TooManyRedirects,  // the server sent the address round in circles
+};
 // The reason shown to the user for a class, in Chinese.
 QString FailureReason(MediaFailure failure);
 

@@ -253,12 +253,18 @@ QString ErrorText(GstMessage* message) {
 
 MediaFailure ErrorClass(GstMessage* message, Network network) {
     GError* failure = nullptr;
-    gst_message_parse_error(message, &failure, nullptr);
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &failure, &debug);
     const ErrorRef held(failure);
+    const TextRef heldDebug(debug);
     if (!failure) return MediaFailure::Failed;
     const int code = failure->code;
+    // A server that answered (a web page, a redirect loop) was reported as one that did not.
+    const QByteArray details = QByteArray(failure->message) + '\n' + QByteArray(debug ? debug : "");
+    if (network != Network::Local && details.contains("text/html")) return MediaFailure::WebPage;
     if (failure->domain == GST_RESOURCE_ERROR) {
         if (code == GST_RESOURCE_ERROR_NOT_FOUND) return MediaFailure::NotFound;
+        if (network != Network::Local && details.contains("Redirect to:")) return MediaFailure::TooManyRedirects;
         if (network != Network::Local) return MediaFailure::CannotConnect;
         const bool opening = code == GST_RESOURCE_ERROR_OPEN_READ || code == GST_RESOURCE_ERROR_OPEN_READ_WRITE;
         return opening ? MediaFailure::NotFound : MediaFailure::Failed;

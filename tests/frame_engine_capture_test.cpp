@@ -200,6 +200,51 @@ TEST(CaptureTimer, GoesWithItsOwner) {
     EXPECT_TRUE(timer.isNull());
 }
 
+// The desktop's own setting tools, stood in for by scripts that log their arguments: each desktop
+// gets the wallpaper where it reads it, and one without a known place (openbox) is not told it
+// has one, even where GNOME's tool is installed and would take the key.
+TEST(DesktopWallpaper, IsSetWhereTheRunningDesktopReadsIt) {
+    testing_support::TempFolder bin;
+    const QString log = bin.file("log");
+    const QByteArray logLine = "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + QFile::encodeName(log) + "'\n";
+    bin.write("gsettings", logLine);
+    bin.write("xfconf-query", logLine + "[ \"$3\" = -l ] && printf '/backdrop/screen0/monitorA/workspace0/last-image\\n"
+                                        "/backdrop/screen0/monitorA/workspace0/image-style\\n"
+                                        "/backdrop/screen0/monitorB/workspace0/last-image\\n'\nexit 0\n");
+    for (const char* tool : {"gsettings", "xfconf-query"})
+        QFile::setPermissions(bin.file(tool), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH"), desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    auto logged = [&] {
+        QFile file(log);
+        const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        QFile::remove(log);
+        return text;
+    };
+    const QString picture = "/tmp/w/Velmora Player.bmp";
+
+    qputenv("XDG_CURRENT_DESKTOP", "openbox");
+    EXPECT_FALSE(SetDesktopWallpaper(picture)) << "openbox reads no wallpaper setting";
+    EXPECT_EQ(logged(), "");
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    EXPECT_TRUE(SetDesktopWallpaper(picture));
+    EXPECT_EQ(logged(), "gsettings set org.gnome.desktop.background picture-uri file:///tmp/w/Velmora Player.bmp\n"
+                        "gsettings set org.gnome.desktop.background picture-uri-dark file:///tmp/w/Velmora Player.bmp\n");
+    qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+    EXPECT_TRUE(SetDesktopWallpaper(picture));
+    EXPECT_EQ(logged(), "xfconf-query -c xfce4-desktop -l\n"
+                        "xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitorA/workspace0/last-image -s " +
+                            picture + "\n"
+                                      "xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitorB/workspace0/last-image -s " +
+                            picture + "\n");
+    qputenv("XDG_CURRENT_DESKTOP", "MATE");
+    EXPECT_TRUE(SetDesktopWallpaper(picture));
+    EXPECT_EQ(logged(), "gsettings set org.mate.background picture-filename " + picture + "\n");
+    qputenv("PATH", path);
+    if (desktop.isNull()) qunsetenv("XDG_CURRENT_DESKTOP");
+    else qputenv("XDG_CURRENT_DESKTOP", desktop);
+}
+
 TEST_F(CaptureTest, WallpaperIsSavedAndHandedToTheDesktop) {
     Settings({});
     QString handed;

@@ -97,6 +97,25 @@ TEST(LrcGrammar, HostileBytesParseWithoutHarm) {
     EXPECT_TRUE(data.Times.empty());
 }
 
+// What a line costs to measure and draw grows with its length: a hostile line of millions of
+// characters keeps its times and no more text than a window shows.
+TEST(LrcGrammar, AHugeLineKeepsItsTimesAndAWindowsWorthOfText) {
+    const QString huge = QString(3000000, QChar(0x957F));
+    const lyrics::TLrcData data = lyrics::ParseLrc(
+        (U("[00:01.00][00:09]") + huge + U("\n[00:02]") + QString(2000000, QChar(u'W')) + U("\n[00:03]短")).toUtf8());
+    ASSERT_EQ(data.Lines.size(), 3);
+    EXPECT_EQ(data.Lines[0], U("[00:01.00][00:09]") + huge.left(lyrics::kMaxLyricLineChars));
+    EXPECT_EQ(data.Lines[1].size(), 7 + lyrics::kMaxLyricLineChars);
+    EXPECT_EQ(data.Lines[2], U("[00:03]短"));
+    const std::vector<lyrics::TLrcTime> times{{1000, 0}, {9000, 0}, {2000, 1}, {3000, 2}};
+    EXPECT_EQ(data.Times, times);
+    // A character outside the basic plane is two UTF-16 units: the cut never splits one.
+    const QString wide = U("a") + QString::fromUcs4(U"\U0001F600").repeated(lyrics::kMaxLyricLineChars);
+    const QString cut = lyrics::ParseLrc((U("[00:01]") + wide).toUtf8()).Lines[0].mid(7);
+    EXPECT_EQ(cut, wide.left(lyrics::kMaxLyricLineChars - 1));
+    EXPECT_FALSE(cut.back().isHighSurrogate());
+}
+
 TEST(LrcGrammar, EndLineHasNoLeadingZeros) {
     EXPECT_EQ(lyrics::EndLine(245000), U("[4:5]"));
     EXPECT_EQ(lyrics::EndLine(3725999), U("[62:5]"));

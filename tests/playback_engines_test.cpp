@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <atomic>
@@ -52,6 +53,7 @@ public:
     struct Reply {
         QByteArray body;
         bool withLength = true;
+        bool whole = false;  // the body is the whole answer, head and all
     };
     explicit HttpServer(QMap<QByteArray, Reply> replies) : replies_(std::move(replies)) {}
     QString Url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(Port()).arg(path); }
@@ -67,7 +69,9 @@ private:
             request.append(chunk, got);
         }
         QByteArray answer = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-        if (const auto found = replies_.constFind(request.split(' ').value(1)); found != replies_.cend()) {
+        if (const auto found = replies_.constFind(request.split(' ').value(1)); found != replies_.cend() && found->whole) {
+            answer = found->body;
+        } else if (found != replies_.cend()) {
             answer = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n";
             if (found->withLength) answer += "Content-Length: " + QByteArray::number(found->body.size()) + "\r\n";
             answer += "\r\n" + found->body;
@@ -420,16 +424,33 @@ bool HasEnglish(const QString& text) {
 // A missing, empty or damaged file, a page that is not found and a server that is not there end
 // the entry as soon as the engine says so, long before the open wait would run out, each with the
 // reason of its class in Chinese, whichever engine plays it.
+// A file the user may not read, even as the super-user: a kernel setting that may only be written.
+bool MakeUnreadable(const QString& path) {
+    if (geteuid() != 0) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(20000, 'x')) && file.setPermissions({});
+    }
+    return QFile::link("/proc/sys/vm/compact_memory", path) && !QFileInfo(path).isReadable();
+}
+
 TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
     ASSERT_EQ(run_->Timeout, 30000);
-    const HttpServer server({});
+    QByteArray page = "<!DOCTYPE html>\n<html><head><title>Radio</title></head><body>";
+    for (int i = 0; i < 200; ++i) page += "<p>Listen to our station.</p>\n";
+    page += "</body></html>\n";
+    const HttpServer server(
+        {{"/page.mp3", {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + page, true, true}},
+         {"/loop.mp3", {"HTTP/1.0 302 Found\r\nLocation: /loop.mp3\r\nContent-Length: 0\r\n\r\n", true, true}}});
+    ASSERT_TRUE(MakeUnreadable(dir_.file("unreadable.wav")) && MakeUnreadable(dir_.file("unreadable.mp3")));
     dir_.write("broken.mp3", QByteArray(20000, '\x5a'));
     for (const char* name : {"empty.wav", "empty.mp3", "empty.ogg"}) dir_.write(name, "");
-    const QString file = "不能播放:文件格式错误、不能播放！　　\r", stream = "连接失败:服务器没有响应！　　\r";
+    const QString file = "不能播放:文件格式错误、不能播放！　　\r", stream = "连接失败:服务器没有响应！　　\r",
+                  said = "不能播放:";
     using platform::MediaFailure;
     const QString notFound = platform::FailureReason(MediaFailure::NotFound),
                   unsupported = platform::FailureReason(MediaFailure::Unsupported),
-                  noServer = platform::FailureReason(MediaFailure::CannotConnect);
+                  noServer = platform::FailureReason(MediaFailure::CannotConnect),
+                  noAccess = platform::FailureReason(MediaFailure::NoAccess);
     struct Case {
         QString entry, start, reason;
     };
@@ -437,8 +458,11 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
         {dir_.file("missing.wav"), file, notFound},      {dir_.file("empty.wav"), file, unsupported},
         {dir_.file("missing.mp3"), file, notFound},      {dir_.file("empty.mp3"), file, unsupported},
         {dir_.file("broken.mp3"), file, unsupported},    {dir_.file("missing.ogg"), file, notFound},
-        {dir_.file("empty.ogg"), file, unsupported},     {server.Url("/gone.wav"), stream, notFound},
-        {server.Url("/gone.mp3"), stream, notFound},     {server.Url("/gone"), stream, notFound},
+        {dir_.file("empty.ogg"), file, unsupported},     {server.Url("/gone.wav"), said, notFound},
+        {server.Url("/gone.mp3"), said, notFound},       {server.Url("/gone"), said, notFound},
+        {dir_.file("unreadable.wav"), said, noAccess},   {dir_.file("unreadable.mp3"), said, noAccess},
+        {server.Url("/page.mp3"), said, platform::FailureReason(MediaFailure::WebPage)},
+        {server.Url("/loop.mp3"), said, platform::FailureReason(MediaFailure::TooManyRedirects)},
         {"mms://127.0.0.1:9/live", stream, noServer},    {"http://127.0.0.1:9/a.mp3", stream, noServer},
         {"http://127.0.0.1:9/a.wav", stream, noServer},
     };

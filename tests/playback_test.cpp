@@ -23,6 +23,7 @@
 #include "player/playlist/station_code.h"
 #include "player/video/form4.h"
 #include "player/core/volume.h"
+#include "tests/fifo_watchdog.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -219,6 +220,40 @@ TEST_F(PlaybackTest, PlayIndexClampsTheIndexAndReportsAnUndefinedType) {
     ListBox1->SetItems({});
     run_->PlayIndex(0);
     EXPECT_EQ(messages_.size(), 2u) << "an empty list plays nothing and says nothing";
+}
+
+// A list of file types that cannot be read is no list of none: the user is told why nothing plays
+// rather than that no type is defined. A FIFO in its place must not hold the reader.
+TEST_F(PlaybackTest, AnUnreadableListOfFileTypesIsReportedAsSuch) {
+    ListBox1->SetItems({"<?/m/a.mp3?>"});
+    const QString list = dir_.file("Plugins/FilePlus.ini");
+    QFile::remove(list);
+    testing_support::FifoWatchdog fifo(list);
+    ASSERT_TRUE(fifo.Made());
+    fifo.Run([] { Ctrl->ReadDecoderLists(); });
+    EXPECT_FALSE(fifo.Released()) << "the FIFO was opened";
+    run_->PlayIndex(0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "无法读取文件类型的定义 " + dir_.path() + "/Plugins/FilePlus.ini（它不是普通文件），不能播放！　");
+    EXPECT_EQ(messages_[0].caption, "不能播放");
+
+    QFile::remove(list);
+    ASSERT_TRUE(QFile::link("/proc/sys/vm/compact_memory", list) || geteuid() != 0);  // unreadable even to root
+    if (geteuid() != 0) {
+        dir_.write("Plugins/FilePlus.ini", "[DECODE_SETUP]\r\nDECODE0=*.mp3\r\n");
+        QFile::setPermissions(list, {});
+    }
+    Ctrl->ReadDecoderLists();
+    run_->PlayIndex(0);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_TRUE(messages_[1].text.contains("没有读取它的权限")) << messages_[1].text.toStdString();
+
+    // A list that is not there defines no type, as before.
+    QFile::remove(list);
+    Ctrl->ReadDecoderLists();
+    run_->PlayIndex(0);
+    ASSERT_EQ(messages_.size(), 3u);
+    EXPECT_EQ(messages_[2].text, "这种类型的文件还没有定义，请参考帮助文档定义该类型文件！　");
 }
 
 TEST_F(PlaybackTest, MissingPlugInPairEndsTheEntryWithOneMessage) {

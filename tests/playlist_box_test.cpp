@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
@@ -339,7 +340,7 @@ TEST_F(PlaylistBoxTest, AddParamRoutes) {
     box_->addParam(dir_.file("in/Other.wsz"));
     box_->addParam("http://h/web.wsz");
     EXPECT_EQ(dir_.read("skins/cool.wsz"), "old") << "a skin of that name is kept";
-    EXPECT_EQ(dir_.read("skins/Other.wsz"), "other");
+    EXPECT_FALSE(QFileInfo::exists(dir_.file("skins/Other.wsz"))) << "no zip archive: not copied in";
     EXPECT_EQ(Ctrl->ReadString("SkinsPath", ""), dir_.path() + "/skins/");
     EXPECT_EQ(Paths().first(), "http://h/web.wsz");
 }

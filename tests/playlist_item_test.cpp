@@ -262,6 +262,24 @@ TEST(PlaylistLoads, EachListIsReadOnceAndBoundsCutCrossNamingShort) {
     EXPECT_GT(entries.size(), 0);
 }
 
+// Twelve lists, each naming the next again and again and holding nothing else: the bound on the
+// lines looked at stops the load before any entry, and the note says nothing was added.
+TEST(PlaylistLoads, NestedListsThatGiveNothingBeforeTheBoundSaySo) {
+    TempFolder folder;
+    for (int k = 0; k < 12; ++k)
+        WriteList(folder, u"n%1.m3u"_qs.arg(k), QStringList(200, folder.file(u"n%1.m3u"_qs.arg(k + 1))));
+    WriteList(folder, u"n12.m3u"_qs, {});
+    ListLoadLimits limits;
+    limits.maxWork = 1000;
+    ListLoader loader(kMp3, limits);
+    QStringList entries;
+    ASSERT_TRUE(loader.Load(folder.file(u"n0.m3u"_qs), &entries));
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_TRUE(loader.Truncated());
+    EXPECT_FALSE(loader.Notice().contains(u"一部分"_qs)) << loader.Notice().toStdString();
+    EXPECT_TRUE(loader.Notice().contains(u"没有加入任何条目"_qs)) << loader.Notice().toStdString();
+}
+
 TEST(PlaylistLoads, DepthLoopsMissingListsAndControlCharacters) {
     TempFolder folder;
     for (int k = 0; k < 5; ++k)

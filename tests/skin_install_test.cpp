@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
@@ -299,6 +301,50 @@ TEST_F(SkinHandOverTest, AHandedOverArchiveBecomesTheMainWindowsSkin) {
     EXPECT_EQ(told, 1) << "the failure is told once the hand-over has returned";
     EXPECT_EQ(Ctrl->ReadString("SkinsName", ""), "Green.wsz");
     EXPECT_EQ(Ctrl->Display->MainBmp.pixel(100, 60), qRgb(0, 200, 0));
+}
+
+// Archives handed over that cannot be a skin: one far too large is not copied at all (a 4 GB one
+// froze the window while it filled the disk), one whose directory lists too many entries neither,
+// and one that fails to unpack (a zip bomb) leaves no copy behind. Each is told once; the green
+// skin stays.
+TEST_F(SkinHandOverTest, ArchivesThatCannotBeSkinsLeaveNothingInTheSkinsFolder) {
+    dir_.write("in/Green.wsz",
+               zip_writer::Archive({zip_writer::File("Green/MAIN.BMP", Picture(275, 116, qRgb(0, 200, 0)))}));
+    ListBox1->addParam(dir_.file("in/Green.wsz"));
+    ASSERT_EQ(Ctrl->ReadString("SkinsName", ""), "Green.wsz");
+    QStringList told;
+    platform::SetMessageRecorder([&told](const QString& text, const QString&, platform::MessageIcon) { told << text; });
+
+    // A sparse file of 4 GB: no disk space, and copying it would take seconds.
+    {
+        QFile big(dir_.file("in/Big.wsz"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        const QByteArray green = zip_writer::Archive({zip_writer::File("main.bmp", Picture(275, 116, qRgb(0, 200, 0)))});
+        ASSERT_TRUE(big.resize((qint64(4) << 30) - green.size()));
+        ASSERT_TRUE(big.seek(big.size()));
+        big.write(green);
+    }
+    std::vector<zip_writer::Entry> many;
+    for (int i = 0; i < 5000; ++i) many.push_back(zip_writer::File(QByteArray::number(i) + ".txt", "x", false));
+    ASSERT_TRUE(zip_writer::Write(dir_.file("in/Many.wsz"), zip_writer::Archive(many)));
+    ASSERT_TRUE(zip_writer::Write(dir_.file("in/Bomb.wsz"), zip_writer::Archive({zip_writer::Zeros("main.bmp", 200)})));
+
+    for (const char* name : {"Big.wsz", "Many.wsz", "Bomb.wsz"}) {
+        SCOPED_TRACE(name);
+        told.clear();
+        ListBox1->addParam(dir_.file(QStringLiteral("in/") + name));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFileInfo::exists(dir_.file(QStringLiteral("skins/") + name))) << "no copy is left";
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.front().startsWith(QStringLiteral("界面安装失败"))) << told.front().toStdString();
+        EXPECT_TRUE(told.front().contains(QString::fromUtf8(name))) << told.front().toStdString();
+        EXPECT_EQ(Ctrl->ReadString("SkinsName", ""), "Green.wsz");
+        EXPECT_EQ(Ctrl->Display->MainBmp.pixel(100, 60), qRgb(0, 200, 0));
+    }
+    platform::SetMessageRecorder({});
+    QStringList left = QDir(dir_.file("skins")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"Green.wsz", "default"})) << left.join(' ').toStdString();
 }
 
 }  // namespace

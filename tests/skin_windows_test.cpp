@@ -383,6 +383,20 @@ TEST_F(SkinWindowsTest, BrowserOutsideTheWorkAreaComesBackAndHostileSizesAreBoun
     EXPECT_LE(Form5->height(), kMaxSkinWindowSide);
     EXPECT_EQ(Form5->x(), area.x() + area.width() - 275);
     EXPECT_EQ(Form5->y(), 0);
+    // Kept to the desktop like the playlist window, not to the largest side a skin window may have.
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_LE(Form5->height(), std::max(desktop.height(), 116));
+    EXPECT_LE(D().BrowserBuffer.height(), std::max(desktop.height(), 116));
+}
+
+TEST_F(SkinWindowsTest, BrowserOfTheLargestStoredSizeIsKeptToTheDesktop) {
+    Open("MB_W=2147483647\r\nMB_H=2147483647\r\n");
+    ASSERT_TRUE(Form5);
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    ASSERT_LT(desktop.width(), kMaxSkinWindowSide);
+    EXPECT_LE(Form5->width(), std::max(desktop.width(), 275));
+    EXPECT_LE(Form5->height(), std::max(desktop.height(), 116));
+    EXPECT_LE(D().BrowserBuffer.width(), std::max(desktop.width(), 275)) << "no buffer of 8192 x 8192";
 }
 
 

@@ -266,45 +266,44 @@ TEST_F(WinampHostTest, TrackEndsAtItsEndNotAtTheLastBarPixel) {
     EXPECT_EQ(run_->Index, 1);
 }
 
-TEST_F(WinampHostTest, StalledStreamIsBufferingNotAtItsEnd) {
+// The output says it plays while the input waits for its source: a stalled stream keeps it so,
+// however long; once it goes idle with the time standing still the stream has ended, at once,
+// not a connection timeout later.
+TEST_F(WinampHostTest, StalledStreamWaitsAndAnEndedOneStopsAtTheNextTick) {
+    ListBox1->SetItems({"<?http://radio.example/a.mp3?>", "<?/m/b.mp3?>"});
+    Ctrl->WriteBool("Repeat", false);
+    ASSERT_EQ(run_->Timeout, 30000);
+    Start(0);
+    ASSERT_TRUE(run_->ProgressTimerObj->isActive());
+    Plugin("input.dll").Set("time", 1200);
+    Tick();
+    // The network stalls: the time stands still while the output waits for the input.
+    for (int tick = 0; tick < 100; ++tick) Tick();
+    EXPECT_EQ(run_->Index, 0) << "a stream refilling its buffer is not at its end";
+    EXPECT_EQ(run_->EngineCode, Engine::Winamp);
+    Plugin("input.dll").Set("time", 1300);  // the data came back
+    Tick();
+    Plugin("output.dll").Set("playing", 0);  // all heard, and the input has no more
+    Tick();
+    EXPECT_EQ(run_->Index, 1) << "the end of the stream goes on to the next entry at the next tick";
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+// A stream that has not played yet may still be connecting: it gets the connection timeout. The
+// progress handler also runs on every redraw (a click on the window, a drag of a slider): that
+// wait is measured in time, so clicking about while it connects does not end the stream.
+TEST_F(WinampHostTest, RedrawsWhileAStreamConnectsDoNotShortenItsGrace) {
     ListBox1->SetItems({"<?http://radio.example/a.mp3?>", "<?/m/b.mp3?>"});
     Ctrl->WriteBool("Repeat", false);
     run_->Timeout = 1000;
     Start(0);
     ASSERT_TRUE(run_->ProgressTimerObj->isActive());
-    Plugin("input.dll").Set("time", 1200);
     Plugin("output.dll").Set("playing", 0);
-    Tick();
-    // The network stalls: the output runs dry and the time stands still.
-    Tick();
-    Tick();
-    EXPECT_EQ(run_->Index, 0) << "a stream refilling its buffer is not idle";
-    EXPECT_EQ(run_->EngineCode, Engine::Winamp);
-    Plugin("input.dll").Set("time", 1300);  // the data came back
-    Tick();
-    Tick();
-    Tick();
-    EXPECT_EQ(run_->Index, 0) << "the wait counts afresh after every stall";
-    Tick();
-    EXPECT_EQ(run_->Index, 1) << "silence beyond the connection timeout is the end of the stream";
-    EXPECT_TRUE(messages_.isEmpty());
-}
-
-// The progress handler also runs on every redraw (a click on the window, a drag of a slider): a
-// stall is measured in time, so clicking about during a network stall does not end the stream.
-TEST_F(WinampHostTest, RedrawsDuringAStallDoNotShortenItsGrace) {
-    ListBox1->SetItems({"<?http://radio.example/a.mp3?>", "<?/m/b.mp3?>"});
-    Ctrl->WriteBool("Repeat", false);
-    run_->Timeout = 1000;
-    Start(0);
-    Plugin("input.dll").Set("time", 1200);
-    Plugin("output.dll").Set("playing", 0);
-    Tick();
     for (int redraw = 0; redraw < 40; ++redraw) {
         now_ += 20;  // 800 ms of clicks, each redrawing the bar and the digits
         run_->ProgressTimer();
     }
-    EXPECT_EQ(run_->Index, 0) << "40 redraws in 0.8 s are no 20 s of silence";
+    EXPECT_EQ(run_->Index, 0) << "40 redraws in 0.8 s are no second of silence";
     EXPECT_EQ(run_->EngineCode, Engine::Winamp);
     now_ += 150;
     run_->ProgressTimer();
@@ -330,10 +329,10 @@ TEST_F(WinampHostTest, LiveStreamWithoutALengthStartsOnceItPlaysAndEndsOnlyAtIts
         Tick();
     }
     EXPECT_EQ(run_->Index, 0);
+    Tick();
+    Tick();
+    EXPECT_EQ(run_->Index, 0) << "a stall, with the output waiting for the input, does not end it";
     Plugin("output.dll").Set("playing", 0);
-    Tick();
-    Tick();
-    EXPECT_EQ(run_->Index, 0) << "a short stall does not end it";
     Tick();
     EXPECT_EQ(run_->Index, 1) << "the end of the stream goes on to the next entry";
 
@@ -404,6 +403,44 @@ TEST_F(WinampHostTest, StartDrawsTheStereoMarkAndTheBitRate) {
     EXPECT_NE(Area(display.MainBuffer, rates), started) << "the start drew a rate";
     display.DrawBitrate(128, 44);
     EXPECT_EQ(Area(display.MainBuffer, rates), started) << "128 kbps, 44 kHz";
+
+    // The rates and marks are the stream's own, as the input module reported them.
+    const QRect mono(212, 41, 29, 12);
+    run_->Stop();
+    Plugin("input.dll").Set("kbps", 48);
+    Plugin("input.dll").Set("khz", 22);
+    Plugin("input.dll").Set("channels", 1);
+    Start(0);
+    ASSERT_TRUE(run_->ProgressTimerObj->isActive());
+    EXPECT_EQ(Area(display.MainBuffer, mono), Area(display.MonosterBmp, QRect(29, 0, 29, 12))) << "the mono mark";
+    // The mono mark's last two columns lie over the stereo mark's first two.
+    EXPECT_EQ(Area(display.MainBuffer, QRect(241, 41, 27, 12)), Area(display.MonosterBmp, QRect(2, 12, 27, 12)))
+        << "stereo off";
+    const QImage mono48 = Area(display.MainBuffer, rates);
+    display.DrawBitrate(48, 22);
+    EXPECT_EQ(Area(display.MainBuffer, rates), mono48) << "48 kbps, 22 kHz";
+    display.ReloadSkin();
+    const QImage reloaded = Area(display.MainBuffer, rates);
+    display.DrawBitrate(48, 22);
+    EXPECT_EQ(Area(display.MainBuffer, rates), reloaded) << "a skin reload draws the same rates in its own font";
+    display.MonosterBmp = Coded(58, 24);
+    display.TextBmp = Coded(155, 74);
+
+    // A stream reports once its first data came, after the start: the next tick draws it.
+    run_->Stop();
+    Plugin("input.dll").Set("infoAtPlay", 0);
+    Start(0);
+    EXPECT_EQ(Area(display.MainBuffer, rates), started) << "nothing reported yet: the usual 128 and 44";
+    Plugin("input.dll").Set("channels", 2);
+    Plugin("input.dll").Set("kbps", 320);
+    Plugin("input.dll").Set("khz", 48);
+    Plugin("input.dll").Set("reportInfo", 1);
+    run_->ProgressTimer();
+    const QImage afterTick = Area(display.MainBuffer, rates);
+    EXPECT_NE(afterTick, started);
+    display.DrawBitrate(320, 48);
+    EXPECT_EQ(Area(display.MainBuffer, rates), afterTick) << "320 kbps, 48 kHz drawn by the tick";
+    EXPECT_EQ(Area(display.MainBuffer, stereo), Area(display.MonosterBmp, QRect(0, 0, 29, 12)));
 }
 
 TEST_F(WinampHostTest, TimeOrderFromTheSettingsShowsTheRemainingTime) {

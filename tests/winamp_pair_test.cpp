@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -123,6 +124,46 @@ TEST(WinampPair, AFifoNamedLikeASongIsNotFoundAndNeverOpened) {
     in->Stop();
     EXPECT_FALSE(fifo.Released()) << "the plug-in waited on the FIFO";
     EXPECT_EQ(result, -1) << "the plug-in's code for a source that is not there";
+}
+
+// What the input module told the host through its info call.
+std::atomic<int> infoKbps{-1}, infoKhz{-1}, infoChannels{-1};
+void RecordInfo(int bitrate, int srate, int stereo, int) {
+    infoKbps = bitrate;
+    infoKhz = srate;
+    infoChannels = stereo;
+}
+
+// The display shows what the info call says: a 48 kbit/s mono MP3 is no 128 kbps stereo file.
+TEST(WinampPair, InfoCallTellsTheStreamsOwnRates) {
+    testing_support::TempFolder folder;
+    In_Module* in = BindInput(&captureModule);
+    ASSERT_NE(in, nullptr);
+    in->SetInfo = RecordInfo;
+    struct Case {
+        const char* name;
+        QString encode;
+        int kbps, khz, channels;
+    };
+    const Case cases[] = {
+        {"mono48.mp3", "audio/x-raw,rate=22050,channels=1 ! audioconvert ! lamemp3enc target=bitrate bitrate=48 cbr=true",
+         48, 22, 1},
+        // No bit rate in its tags: the size over the length, 44100 x 2 x 16 bit.
+        {"stereo.wav", "audio/x-raw,rate=44100,channels=2 ! audioconvert ! wavenc", 1411, 44, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(EncodeWith(QStringLiteral("audiotestsrc num-buffers=200 ! %1 ! filesink location=%2").arg(c.encode, path)));
+        infoKbps = infoKhz = infoChannels = -1;
+        ASSERT_EQ(in->Play(path.toUtf8().constData()), 0);
+        EXPECT_TRUE(WaitFor([] { return infoKhz >= 0; })) << "the info call came";
+        in->Stop();
+        EXPECT_NEAR(infoKbps, c.kbps, 2);
+        EXPECT_EQ(infoKhz, c.khz);
+        EXPECT_EQ(infoChannels, c.channels);
+    }
+    in->Quit();
 }
 
 TEST(WinampPair, OutputKeepsPlayingWhileTheInputWaitsForItsSource) {

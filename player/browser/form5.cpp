@@ -65,9 +65,10 @@ void TForm5::FormCreate() {
     const int mainLeft = Form1 ? Form1->x() : 0;
     const int mainTop = Form1 ? Form1->y() : 0;
     const int mainWidth = Form1 ? Form1->width() : 275;
-    // A hand-edited size is kept within what the browser's resize allows.
-    const int w = std::clamp(Ctrl->ReadInteger(QStringLiteral("MB_W"), 275), 275, kMaxSkinWindowSide);
-    const int h = std::clamp(Ctrl->ReadInteger(QStringLiteral("MB_H"), 348), 116, kMaxSkinWindowSide);
+    // A hand-edited huge size made an 8192 x 8192 window (800 MB of buffers) at every start: it is
+    // kept to the desktop, as the playlist window's is.
+    const int w = ClampSide(Ctrl->ReadInteger(QStringLiteral("MB_W"), 275), 275, DesktopSideLimit(Qt::Horizontal, 275));
+    const int h = ClampSide(Ctrl->ReadInteger(QStringLiteral("MB_H"), 348), 116, DesktopSideLimit(Qt::Vertical, 116));
     const QRect place(ClampPosition(Ctrl->ReadInteger(QStringLiteral("MB_L"), ClampPosition(qint64(mainLeft) + mainWidth))),
                       ClampPosition(Ctrl->ReadInteger(QStringLiteral("MB_T"), mainTop)), w, h);
     setGeometry(PlaceInWorkArea(place, area));

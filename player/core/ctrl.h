@@ -51,6 +51,8 @@ public:
     QString Decode2List;
     QString Decode3List;
     QString Decode4List;
+    // Why Plugins/FilePlus.ini could not be read (in Chinese); empty when it was, or is not there.
+    QString DecoderListError;
     int DragX = -1;
     int DragY = -1;
     quint8 SeekDragging = 0;

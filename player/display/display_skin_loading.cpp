@@ -155,7 +155,7 @@ void TDisplay::ReloadSkin() {
         if (inUse == skinned) inUse = nullptr;
     LoadMainBitmaps(*this);
     BuildMainWindow(Ctrl->Volume, Ctrl->Balance, false);
-    if (Ctrl->Run->EngineCode == Engine::Winamp) DrawBitrate(128, 44);
+    if (Ctrl->Run->EngineCode == Engine::Winamp) Ctrl->Run->DrawWinampRates();
     if (Ctrl->Run->EngineCode == Engine::Real) DrawBitrate(RealAudioKbps(), 0);
     // The playing cells only: a reload leaves the tray icon as it is.
     if (Ctrl->Run->Position > 0) DrawPlayStateCells(0);

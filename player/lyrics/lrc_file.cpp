@@ -96,11 +96,18 @@ TLrcData ParseLrcLines(const QStringList& lines) {
     TLrcData data;
     data.Lines.reserve(lines.size());
     for (const QString& raw : lines) {
-        const QString line = TrimBlanks(raw).toString();
+        QString line = TrimBlanks(raw).toString();
         const int index = int(data.Lines.size());
-        ForEachLeadingTag(line, [&data, index](QStringView tag) {
+        const qsizetype textStart = ForEachLeadingTag(line, [&data, index](QStringView tag) {
             if (const std::optional<int> ms = TimeTagMs(tag)) data.Times.push_back({*ms, index});
         });
+        // A line of a million characters stalled the window for seconds at every redraw: no window
+        // shows more than kMaxLyricLineChars of it, so the rest is not kept.
+        if (line.size() - textStart > kMaxLyricLineChars) {
+            qsizetype end = textStart + kMaxLyricLineChars;
+            if (line[end - 1].isHighSurrogate()) --end;  // never half a character
+            line.truncate(end);
+        }
         data.Lines.append(line);
     }
     return data;

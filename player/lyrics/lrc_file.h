@@ -17,6 +17,10 @@ inline constexpr int kMaxLyricsMs = 216000000;
 // Lyrics files are small text; anything larger is not read whole into the GUI thread.
 inline constexpr qint64 kMaxLrcFileBytes = 16 * 1024 * 1024;
 
+// The characters of one lyric line kept after its leading tags: more than any window shows, so
+// what one line costs to measure and draw is bounded.
+inline constexpr qsizetype kMaxLyricLineChars = 4096;
+
 // One time of a lyric line: the line (index into TLrcData::Lines) is sung from TimeMs.
 struct TLrcTime {
     int TimeMs = 0;
@@ -25,7 +29,7 @@ struct TLrcTime {
 };
 
 struct TLrcData {
-    QStringList Lines;            // the file's lines, trimmed, tags kept
+    QStringList Lines;            // the file's lines, trimmed, tags kept, text cut at kMaxLyricLineChars
     std::vector<TLrcTime> Times;  // every leading time tag, in file order
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/device_volume.h"
+#include "platform/free_memory.h"
 #include "platform/ini_file.h"
 #include "platform/media_engine.h"
 #include "platform/message_box.h"
@@ -69,6 +70,12 @@ void TRun::CreateTimers() {
     ProgressTimerObj = make(500, &TRun::ProgressTimer);
     OpenWaitTimerObj = make(100, &TRun::OpenWaitTimer);
     TitleTimerObj = make(250, &TRun::TitleScrollTimer);
+    // A long run of short videos grew by megabytes an hour in the allocator's arenas the
+    // streaming threads left freed: they are handed back a little after each stop.
+    ReleaseTimerObj = new QTimer(this);
+    ReleaseTimerObj->setSingleShot(true);
+    ReleaseTimerObj->setInterval(2000);
+    connect(ReleaseTimerObj, &QTimer::timeout, this, [] { platform::ReleaseFreeMemory(); });
 }
 
 QString TRun::EntryPath(const QString& entry) {
@@ -135,7 +142,11 @@ void TRun::PlayIndex(int index) {
         Wait = 0;
         OpenWaitTimerObj->start();
     }
-    if (EngineCode == Engine::None) {
+    if (EngineCode == Engine::None && !Ctrl->DecoderListError.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("无法读取文件类型的定义 %1Plugins/FilePlus.ini（%2），不能播放！　")
+                                  .arg(Ctrl->InstallFolder, Ctrl->DecoderListError),
+                              kCannotPlay);
+    } else if (EngineCode == Engine::None) {
         platform::ShowMessage(QStringLiteral("这种类型的文件还没有定义，请参考帮助文档定义该类型文件！　"), kCannotPlay);
     }
 }
@@ -147,6 +158,8 @@ void TRun::Stop() {
     Paused = false;
     enginePlaying_ = false;
     aliveAt_ = -1;
+    outputHeard_ = false;
+    if (ReleaseTimerObj) ReleaseTimerObj->start();
     if (EngineCode == Engine::Real && Real && Real->Control()) Real->Control()->DoStop();
     if (EngineCode == Engine::Flash && Flash) {
         QFile::remove(Ctrl->InstallFolder + QStringLiteral("$temp.swf"));

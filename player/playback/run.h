@@ -41,6 +41,9 @@ public:
     void PlayIndex(int index);
     void Stop();
     void Started();
+    // The plug-in pair's bit rate and sample rate as its input reported them (Started and a skin
+    // reload draw them).
+    void DrawWinampRates();
     // The Media Player or RealAudio engine says it plays: Started now, or at the first open-wait
     // tick that has a length.
     void EngineReportedPlaying();
@@ -85,6 +88,7 @@ public:
     bool VideoOpen = false;
     bool Paused = false;
     QTimer* ProgressTimerObj = nullptr;
+    QTimer* ReleaseTimerObj = nullptr;  // frees the allocator's idle memory a little after a stop
     QTimer* OpenWaitTimerObj = nullptr;
     int Timeout = 30000;
     QTimer* TitleTimerObj = nullptr;
@@ -125,8 +129,9 @@ private:
     bool EnginePlays();
     // A stream without a length has reached its end.
     bool StreamEnded();
-    // Output idle with the time standing still: the end of a file; for a stream, which may be
-    // refilling its buffer, only once that has lasted the connection timeout.
+    // Output idle with the time standing still: the end of a file, and of a stream that has
+    // played (the output says it plays while the input waits for its source); a stream that has
+    // not yet played may be connecting and gets the connection timeout.
     bool WinampIdle(int now);
     bool AtEnd() const;
     void EndOfTrack();
@@ -135,6 +140,7 @@ private:
     void StartedVideo();
     void DrawStereoMark(bool stereo);
     void DrawMarksOff();
+    void DrawWinampInfo();
     void WriteEntryTime();
     void ShowVideoWindow();
     void FreeVideoWindow();
@@ -143,5 +149,7 @@ private:
     bool enginePlaying_ = false;  // the engine's own state event came during the open wait
     QString path_;                // the path the engine opened
     qint64 aliveAt_ = -1;         // Clock when the plug-in pair's output was last seen playing
+    bool outputHeard_ = false;
+    unsigned infoDrawn_ = 0;      // the plug-in pair's info report last drawn    // the plug-in pair's output has played since the start
     quint64 criticalsAtOpen_ = 0;  // the media libraries' critical warnings when the entry opened
 };

@@ -80,6 +80,15 @@ void TRun::FailEntry(const QString& reason, const QString& detail) {
     const bool stream = IsStream();
     if (!detail.isEmpty()) qWarning("velmora: cannot play %s: %s", qUtf8Printable(path_), qUtf8Printable(detail));
     Stop();
+    // An unreadable file was called a format error, and a server that answered (not found, a web
+    // page, a redirect loop) one that did not respond: the reason alone says what happened.
+    using platform::FailureReason, platform::MediaFailure;
+    if (reason == FailureReason(MediaFailure::NoAccess) ||
+        (stream && (reason == FailureReason(MediaFailure::NotFound) || reason == FailureReason(MediaFailure::WebPage) ||
+                    reason == FailureReason(MediaFailure::TooManyRedirects)))) {
+        platform::ShowMessage(reason, kCannotPlay);
+        return;
+    }
     QString text = stream ? QStringLiteral("服务器没有响应！　　") : QStringLiteral("文件格式错误、不能播放！　　");
     if (!reason.isEmpty()) text += u'\r' + reason;
     platform::ShowMessage(text, stream ? QStringLiteral("连接失败") : kCannotPlay);
@@ -196,12 +205,14 @@ bool TRun::OpenWinamp(const QString& path) {
     // Read at each entry, so a change on the network page reaches the next stream.
     SetInputHttpProxy(platform::HttpStreamProxy());
     const QByteArray file = QFile::encodeName(path);
+    ClearReportedStreamInfo();
     if (const int result = Winamp->In()->Play(file.constData()); result != 0) {
         // The plug-in tells only a source that is not there (-1) from other failures.
         const bool missing = result == -1 || (!IsStream() && !QFileInfo::exists(path));
         const auto failure = missing ? platform::MediaFailure::NotFound
                              : IsStream() ? platform::MediaFailure::CannotConnect
-                                          : platform::MediaFailure::Unsupported;
+                             : !QFileInfo(path).isReadable() ? platform::MediaFailure::NoAccess
+                                                             : platform::MediaFailure::Unsupported;
         FailEntry(platform::FailureReason(failure), QStringLiteral("the input plug-in cannot play it (error %1)").arg(result));
         return false;
     }
@@ -280,6 +291,22 @@ void TRun::DrawStereoMark(bool stereo) {
     }
 }
 
+// The marks and the rates as the input module reported them; an input that reports nothing
+// gets the usual 128 kbps, 44 kHz and stereo.
+void TRun::DrawWinampInfo() {
+    const WinampStreamInfo info = ReportedStreamInfo();
+    infoDrawn_ = info.serial;
+    DrawMarksOff();
+    DrawStereoMark(info.serial == 0 || info.channels != 1);
+    DrawWinampRates();
+}
+
+void TRun::DrawWinampRates() {
+    const WinampStreamInfo info = ReportedStreamInfo();
+    if (info.serial == 0) Ctrl->Display->DrawBitrate(128, 44);
+    else Ctrl->Display->DrawBitrate(info.kbps, info.khz);
+}
+
 void TRun::DrawMarksOff() {
     TDisplay& display = *Ctrl->Display;
     CopyRect(display.MainBuffer, Rect(239, 41, 268, 53), display.MonosterBmp, Rect(0, 12, 29, 24));
@@ -289,6 +316,7 @@ void TRun::DrawMarksOff() {
 void TRun::Started() {
     if (Length < 1 && !IsStream()) return;  // a local file without a length never starts
     aliveAt_ = Clock();
+    outputHeard_ = false;
     StartedVideo();
     Ctrl->Display->SetPlayState(0);
     ProgressTimerObj->start();
@@ -312,8 +340,7 @@ void TRun::StartedVideo() {
     }
     if (EngineCode == Engine::Winamp) {
         if (Winamp && Winamp->Kind == 2) Ctrl->ApplyVolume();
-        DrawStereoMark(true);
-        Ctrl->Display->DrawBitrate(128, 44);
+        DrawWinampInfo();
     }
     if (EngineCode == Engine::FrameGrabbing && StartedFrameEngine(*this)) DrawStereoMark(true);
     if (LrcFileControl.startsWith(QLatin1Char('1'))) LoadLyrics();

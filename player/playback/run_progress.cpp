@@ -77,13 +77,16 @@ int TRun::EnginePosition() {
 
 bool TRun::WinampIdle(int now) {
     const qint64 t = Clock();
-    if (Winamp->Out()->IsPlaying() != 0 || Paused || now != Position) {
+    const bool playing = Winamp->Out()->IsPlaying() != 0;
+    if (playing || Paused || now != Position) {
         aliveAt_ = t;
+        outputHeard_ = outputHeard_ || playing || now != Position;
         return false;
     }
-    if (!IsStream()) return true;
-    // A stream waiting for the network looks the same as one that has ended; only silence that
-    // outlasts the connection timeout is taken for the end.
+    // Streams ended about 30 s late: the output already stays playing while the input waits for
+    // its source, so once it has played, idle output with the time standing still is the end.
+    if (!IsStream() || outputHeard_) return true;
+    // A stream that has not yet played may still be connecting: it gets the connection timeout.
     if (aliveAt_ < 0) aliveAt_ = t;
     return t - aliveAt_ > Timeout;
 }
@@ -112,6 +115,11 @@ bool TRun::AtEnd() const {
 }
 
 void TRun::ProgressTimer() {
+    // A stream may tell its rates only once its first data came, after the start.
+    if (EngineCode == Engine::Winamp && ProgressTimerObj->isActive() && ReportedStreamInfo().serial != infoDrawn_) {
+        DrawWinampInfo();
+        if (Form1) Form1->ShowBuffer(Ctrl->Display->MainBuffer);
+    }
     if (Length <= 0) {
         // A stream without a length shows no progress; a length may still come, and the end of
         // the stream ends it.

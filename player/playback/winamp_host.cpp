@@ -1,5 +1,7 @@
 #include "player/playback/winamp_host.h"
 
+#include <atomic>
+
 #include "platform/message_box.h"
 #include "platform/shared_library.h"
 #include "player/core/ctrl.h"
@@ -39,7 +41,15 @@ void NoVsaAdd(void*, int) {}
 void NoVsaSetInfo(int, int) {}
 int NoDspActive() { return 0; }
 int PassSamples(short*, int numsamples, int, int, int) { return numsamples; }
-void NoSetInfo(int, int, int, int) {}
+// The info call is the input's only way to tell its stream's bit rate, sample rate and channels.
+std::atomic<int> infoKbps{0}, infoKhz{0}, infoChannels{0};
+std::atomic<unsigned> infoSerial{0};
+void RecordSetInfo(int bitrate, int srate, int stereo, int) {
+    infoKbps = bitrate;
+    infoKhz = srate;
+    infoChannels = stereo;
+    ++infoSerial;
+}
 
 // The window the modules are told about: the main window's native handle when there is one.
 void* MainWindowHandle() { return Form1 ? reinterpret_cast<void*>(Form1->winId()) : nullptr; }
@@ -51,7 +61,7 @@ void* OutputHandle() { return outputSlot.library.nativeHandle(); }
 
 // The host's stand-ins for visualisation and DSP, installed into every input record.
 void InstallHostCallbacks(In_Module* module) {
-    module->SetInfo = NoSetInfo;
+    module->SetInfo = RecordSetInfo;
     module->dsp_isactive = NoDspActive;
     module->dsp_dosamples = PassSamples;
     module->SAVSAInit = NoSaVsaInit;
@@ -66,6 +76,17 @@ void InstallHostCallbacks(In_Module* module) {
 }
 
 }  // namespace
+
+WinampStreamInfo ReportedStreamInfo() {
+    WinampStreamInfo info;
+    info.serial = infoSerial;
+    info.kbps = infoKbps;
+    info.khz = infoKhz;
+    info.channels = infoChannels;
+    return info;
+}
+
+void ClearReportedStreamInfo() { infoSerial = 0; }
 
 bool LoadInputPlugin(const QString& path) { return Load(inputSlot, path, VELMORA_IN_MODULE_ENTRY); }
 bool LoadOutputPlugin(const QString& path) { return Load(outputSlot, path, VELMORA_OUT_MODULE_ENTRY); }

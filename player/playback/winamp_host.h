@@ -18,6 +18,18 @@ GetInModuleProc InputEntry();
 // library takes none.
 bool SetInputHttpProxy(const QString& proxy);
 
+// What the input module last said of its stream through its info call (the decoding thread may
+// say it): bit rate in kbit/s, sample rate in kHz, channels; serial counts the reports, 0 none
+// since the last clear.
+struct WinampStreamInfo {
+    int kbps = 0;
+    int khz = 0;
+    int channels = 0;
+    unsigned serial = 0;
+};
+WinampStreamInfo ReportedStreamInfo();
+void ClearReportedStreamInfo();
+
 // One bound pair. Dropping it quits the modules that are bound, so no decoding thread outlives
 // the object that drives it.
 class TWinamp {

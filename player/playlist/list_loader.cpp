@@ -38,7 +38,9 @@ ListLoader::ListLoader(QStringList masks, ListLoadLimits limits) : masks_(std::m
 
 bool ListLoader::Load(const QString& path, QStringList* entries, QString* error) {
     entries->clear();
-    return Expand(path, 0, entries, error);
+    const bool read = Expand(path, 0, entries, error);
+    added_ = entries->size();
+    return read;
 }
 
 bool ListLoader::Expand(const QString& path, int depth, QStringList* entries, QString* error) {
@@ -99,7 +101,10 @@ QString ListLoader::Notice() const {
     if (refused_ > 0) notes << RefusedEntriesNote(refused_);
     if (skippedDeep_ > 0) notes << QStringLiteral("播放列表嵌套层数过多，已跳过 %1 个列表文件。").arg(skippedDeep_);
     for (const QString& path : cutLists_.mid(0, 5)) notes << ListFileCutNote(path);
-    if (truncated_) notes << QStringLiteral("播放列表过大，只加入了其中的一部分。");
+    // Nested lists that gave nothing before the bounds were reached were said to be "partly" added.
+    if (truncated_ && added_ == 0)
+        notes << QStringLiteral("播放列表及其中的列表过大，读到上限时还没有找到可以加入的条目，没有加入任何条目。");
+    else if (truncated_) notes << QStringLiteral("播放列表过大，只加入了其中的一部分。");
     notes << errors_.mid(0, 5);  // the first few say enough
     return notes.join(u'\n');
 }

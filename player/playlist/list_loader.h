@@ -63,6 +63,7 @@ private:
     int skippedDeep_ = 0;
     int refused_ = 0;
     bool truncated_ = false;
+    qsizetype added_ = 0;  // entries the last load gave
     bool exhausted_ = false;
     QStringList errors_;
     QStringList cutLists_;  // list files read only in part

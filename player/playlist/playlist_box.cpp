@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <numeric>
@@ -31,6 +32,7 @@
 #include "player/playlist/playlist_item.h"
 #include "player/playlist/saved_list.h"
 #include "player/playback/run.h"
+#include "player/skin/skin_install.h"
 
 QPointer<TListBox1> ListBox1;
 
@@ -392,14 +394,29 @@ void TListBox1::addParam(const QString& argument) {
 // A skin archive handed over is copied into the skins folder (an existing one of that name, in
 // any case, is kept) and made the current skin through the settings dialog's skin page.
 void TListBox1::AddSkinFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) return;
+    if (!QFileInfo::exists(path)) return;
     const QString skins = Ctrl->InstallFolder + QStringLiteral("skins/");
     Ctrl->WriteString(QStringLiteral("SkinsPath"), skins);
     QDir().mkpath(skins);
     const QString name = QFileInfo(path).fileName();
-    if (!QDir(skins).entryList(QDir::Files | QDir::Hidden).contains(name, Qt::CaseInsensitive))
-        QFile::copy(path, skins + name);
-    if (Ctrl->Menu) Ctrl->Menu->Targets().ApplyHandedSkin(name);
+    QString copied;
+    if (!QDir(skins).entryList(QDir::Files | QDir::Hidden).contains(name, Qt::CaseInsensitive)) {
+        // A 4 GB file was copied on the GUI thread, freezing the window for seconds, and stayed in
+        // the skins folder after the install failed: it is checked first and copied only if small.
+        QString error;
+        if (!CheckHandedSkinArchive(path, &error) || !QFile::copy(path, skins + name)) {
+            if (error.isEmpty()) error = QStringLiteral("无法复制到皮肤文件夹 %1。").arg(skins);
+            const QString text = QStringLiteral("界面安装失败，当前界面保持不变：\n%1").arg(error);
+            QTimer::singleShot(0, qApp, [text] {
+                platform::ShowMessage(text, QStringLiteral("信息提示"), platform::MessageIcon::Warning);
+            });
+            return;
+        }
+        copied = skins + name;
+    }
+    const bool installed = Ctrl->Menu && Ctrl->Menu->Targets().ApplyHandedSkin(name);
+    // A copy that could not be installed (a zip bomb, too many entries) does not stay behind.
+    if (!installed && !copied.isEmpty()) QFile::remove(copied);
 }
 
 void TListBox1::addFile(const QString& text, bool play) {

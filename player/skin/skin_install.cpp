@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "player/skin/skin_files.h"
 #include "plugins/explain/explain_dll.h"
@@ -175,6 +176,50 @@ const SkinArchiveLibrary& SkinUnzipLibrary(const QString& installFolder) {
     if (!binding || !binding->isBound())
         binding = std::make_unique<SkinArchiveLibrary>(installFolder + QStringLiteral("Plugins/explain.dll"));
     return *binding;
+}
+
+bool CheckHandedSkinArchive(const QString& path, QString* error) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.isFile()) {
+        *error = QStringLiteral("%1 不是普通文件。").arg(name);
+        return false;
+    }
+    if (info.size() > kMaxHandedSkinBytes) {
+        *error = QStringLiteral("%1 太大（超过 %2 MB），不是皮肤文件。").arg(name).arg(kMaxHandedSkinBytes >> 20);
+        return false;
+    }
+    // The end-of-directory record: in the last 22 bytes, or before a comment of up to 64 KB.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法读取 %1：%2").arg(name, file.errorString());
+        return false;
+    }
+    const qint64 size = file.size();
+    const qint64 tailStart = std::max<qint64>(0, size - (22 + 0xFFFF));
+    file.seek(tailStart);
+    const QByteArray tail = file.read(size - tailStart);
+    const qsizetype record = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (record < 0 || tail.size() - record < 22) {
+        *error = QStringLiteral("%1 不是有效的皮肤压缩文件。").arg(name);
+        return false;
+    }
+    const auto word = [&tail, record](int at) {
+        return quint32(quint8(tail[record + at])) | quint32(quint8(tail[record + at + 1])) << 8;
+    };
+    const auto dword = [&word](int at) { return word(at) | word(at + 2) << 16; };
+    const quint32 entries = word(10);
+    const qint64 directoryEnd = qint64(dword(16)) + dword(12);
+    // 0xFFFF entries or offsets of 0xFFFFFFFF name a 64-bit directory: far more than a skin holds.
+    if (entries > EXPLAIN_MAX_ENTRIES) {
+        *error = QStringLiteral("%1 中的文件太多（%2 个），不是皮肤文件。").arg(name).arg(entries);
+        return false;
+    }
+    if (directoryEnd > tailStart + record) {
+        *error = QStringLiteral("%1 已损坏，无法解压。").arg(name);
+        return false;
+    }
+    return true;
 }
 
 bool InstallSkin(const QString& installFolder, const QString& skinsPath, const QString& entry,

@@ -45,3 +45,12 @@ const SkinArchiveLibrary& SkinUnzipLibrary(const QString& installFolder);
 // user's reason in *error, the current skin untouched.
 bool InstallSkin(const QString& installFolder, const QString& skinsPath, const QString& entry,
                  const SkinArchiveLibrary& library, QString* error);
+
+// The largest skin archive handed to the player that it copies into its skins folder; a skin is a
+// few pictures, and the unpacked bytes are capped lower than this would allow anyway.
+inline constexpr qint64 kMaxHandedSkinBytes = 16 * 1024 * 1024;
+
+// Whether a skin archive handed to the player may be copied into the skins folder: a regular file
+// of at most kMaxHandedSkinBytes whose zip directory is whole and lists no more entries than the
+// unzip library takes. Reads only the archive's tail. False with the user's reason in *error.
+bool CheckHandedSkinArchive(const QString& path, QString* error);

@@ -31,17 +31,38 @@ int FilterValue(const TSettingsStore& settings, const char* name) {
     return std::clamp(settings.ReadInteger(QLatin1String(name), 0), -255, 255);
 }
 
-bool GsettingsWallpaper(const QString& path) {
+// Runs a desktop setting tool; true when it ran and said it succeeded.
+bool RunTool(const QString& tool, const QStringList& arguments, QByteArray* output = nullptr) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    if (output) *output = process.readAllStandardOutput();
+    return true;
+}
+
+// The desktop's own keys: each desktop reads its wallpaper from its own settings.
+bool GsettingsWallpaper(const QString& schema, const QStringList& keys, const QString& value) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (tool.isEmpty()) return false;
-    const QString uri = QUrl::fromLocalFile(path).toString();
     bool any = false;
-    for (const char* key : {"picture-uri", "picture-uri-dark"}) {
-        QProcess process;
-        process.start(tool, {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.background"),
-                             QLatin1String(key), uri});
-        if (process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-            any = true;
+    for (const QString& key : keys) any = RunTool(tool, {QStringLiteral("set"), schema, key, value}) || any;
+    return any;
+}
+
+// Xfce keeps one picture per monitor and workspace; every one is set.
+bool XfceWallpaper(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xfconf-query"));
+    QByteArray listed;
+    if (tool.isEmpty() || !RunTool(tool, {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")}, &listed))
+        return false;
+    bool any = false;
+    for (const QByteArray& line : listed.split('\n')) {
+        const QString property = QString::fromUtf8(line.trimmed());
+        if (!property.endsWith(QLatin1String("/last-image"))) continue;
+        any = RunTool(tool, {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property,
+                             QStringLiteral("-s"), path}) ||
+              any;
     }
     return any;
 }
@@ -54,6 +75,26 @@ bool PortalWallpaper(const QString& path) {
     const QDBusMessage reply = portal.call(QStringLiteral("SetWallpaperURI"), QString(),
                                            QUrl::fromLocalFile(path).toString(), options);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// The wallpaper was reported set under desktops that never read GNOME's key (openbox, Xfce):
+// it is set where the running desktop reads it, and a desktop with no known place gets none.
+bool DesktopWallpaper(const QString& path) {
+    const QString uri = QUrl::fromLocalFile(path).toString();
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper().split(QLatin1Char(':'));
+    for (const QString& desktop : desktops) {
+        if (desktop == QLatin1String("GNOME") || desktop == QLatin1String("UNITY") || desktop == QLatin1String("BUDGIE") ||
+            desktop == QLatin1String("PANTHEON"))
+            return GsettingsWallpaper(QStringLiteral("org.gnome.desktop.background"),
+                                      {QStringLiteral("picture-uri"), QStringLiteral("picture-uri-dark")}, uri);
+        if (desktop == QLatin1String("X-CINNAMON") || desktop == QLatin1String("CINNAMON"))
+            return GsettingsWallpaper(QStringLiteral("org.cinnamon.desktop.background"), {QStringLiteral("picture-uri")}, uri);
+        if (desktop == QLatin1String("MATE"))
+            return GsettingsWallpaper(QStringLiteral("org.mate.background"), {QStringLiteral("picture-filename")}, path);
+        if (desktop == QLatin1String("XFCE")) return XfceWallpaper(path);
+        if (desktop == QLatin1String("KDE")) return PortalWallpaper(path);
+    }
+    return false;
 }
 
 WallpaperSetter& Setter() {
@@ -74,7 +115,7 @@ WallpaperSetter SetWallpaperSetter(WallpaperSetter setter) { return std::exchang
 
 bool SetDesktopWallpaper(const QString& path) {
     if (Setter()) return Setter()(path);
-    return GsettingsWallpaper(path) || PortalWallpaper(path);
+    return DesktopWallpaper(path);
 }
 
 TImgVideo::TImgVideo(QObject* parent) : QObject(parent) {

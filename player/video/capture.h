@@ -27,6 +27,9 @@ QString NumberedCaptureName(const QString& folder, const std::function<bool(cons
 using WallpaperSetter = std::function<bool(const QString& path)>;
 // Tests install their own; an empty one restores the desktop's. Returns the previous one.
 WallpaperSetter SetWallpaperSetter(WallpaperSetter setter);
+// Sets the picture where the running desktop (XDG_CURRENT_DESKTOP) reads its wallpaper: GNOME's
+// and its kin's keys, MATE's, Cinnamon's, Xfce's, or KDE's portal. False when the desktop has no
+// known place (openbox) or its tool failed.
 bool SetDesktopWallpaper(const QString& path);
 
 class TImgVideo : public QObject {

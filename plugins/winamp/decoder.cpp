@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <gst/app/app.h>
+#include <glib/gstdio.h>
 #include <gst/audio/audio.h>
 
 #include <algorithm>
@@ -50,6 +51,38 @@ bool ReportError(GstMessage* message) {
     return error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND;
 }
 
+// The bit rate in kbit/s the stream's tags give, the nominal one first (a VBR file's average
+// moves as it plays); 0 when none has reached the sink yet.
+int TaggedKbps(GstElement* sink) {
+    const PadRef pad(gst_element_get_static_pad(sink, "sink"));
+    guint bps = 0;
+    if (!pad) return 0;
+    gst_pad_sticky_events_foreach(
+        pad.get(),
+        [](GstPad*, GstEvent** event, gpointer data) -> gboolean {
+            if (GST_EVENT_TYPE(*event) != GST_EVENT_TAG) return TRUE;
+            GstTagList* tags = nullptr;
+            gst_event_parse_tag(*event, &tags);
+            guint value = 0;
+            auto* found = static_cast<guint*>(data);
+            if (tags && (gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &value) ||
+                         gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &value)) && value > 0 && *found == 0)
+                *found = value;
+            return TRUE;
+        },
+        &bps);
+    return int((bps + 500) / 1000);
+}
+
+// A local file's average bit rate from its size and length, for a file whose tags give none.
+int AverageKbps(const std::string& uri, int lengthMs) {
+    if (lengthMs <= 0 || !g_str_has_prefix(uri.c_str(), "file:")) return 0;
+    const TextRef path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
+    GStatBuf status;
+    if (!path || g_stat(path.get(), &status) != 0 || status.st_size <= 0) return 0;
+    return int(std::min<std::int64_t>(std::int64_t(status.st_size) * 8 / lengthMs, 99999));
+}
+
 }  // namespace
 
 double EqualiserDb(int value) {
@@ -70,6 +103,7 @@ bool Decoder::Build(const Source& source) {
     DecodeGraph graph;
     if (!MakeDecodeGraph(source.uri, &graph)) return false;
     pipeline_.reset(graph.pipeline);
+    uri_ = source.uri;
     device_ = source.device;
     proxy_ = source.proxy;
     // A local MPEG audio file's decoding is put together without uridecodebin, and has no say in its source.
@@ -91,6 +125,7 @@ bool Decoder::TakeWarmed(const Source& source) {
     DecodeGraph graph;
     if (!pipeline || !EqualiserFlat(eq_) || !FindDecodeGraph(pipeline.get(), &graph)) return false;
     pipeline_ = std::move(pipeline);
+    uri_ = source.uri;
     device_ = source.device;
     proxy_ = source.proxy;
     Drive(graph);
@@ -236,6 +271,7 @@ bool Decoder::OpenOutput(GstCaps* caps) {
     refillBytes_ = int(std::int64_t(std::min(kRefillMs, latencyMs / 2)) * bytesPerSecond_ / 1000);
     knownRoom_ = 0;
     outputOpen_ = true;
+    ReportInfo();
     if (paused_) out->Pause(1);
     if (baseMs_ > 0) out->Flush(baseMs_);
     // Later streams of a chained file are converted to this format rather than reopening the
@@ -245,6 +281,16 @@ bool Decoder::OpenOutput(GstCaps* caps) {
                                             channels_, nullptr));
     g_object_set(format_, "caps", fixed.get(), nullptr);
     return true;
+}
+
+// Every file showed 128 kbps and stereo: the host is told the stream's own bit rate, sample rate
+// and channels through its info call once the output is open.
+void Decoder::ReportInfo() {
+    if (!module_->SetInfo) return;
+    int kbps = TaggedKbps(sink_);
+    if (kbps <= 0 && g_str_has_prefix(uri_.c_str(), "cdda:")) kbps = rate_ * channels_ * 16 / 1000;  // plain PCM
+    if (kbps <= 0) kbps = AverageKbps(uri_, GetLength());
+    module_->SetInfo(kbps, rate_ / 1000, channels_, 1);
 }
 
 // The source has nothing yet (a network stall, a stream buffering) but has not ended: an empty

@@ -77,6 +77,7 @@ private:
     bool OpenOutput(GstCaps* caps);
     bool WaitForRoom(int bytes, unsigned generation);
     void TellOutputWaiting();
+    void ReportInfo();
     static void OnSourceSetup(GstElement* decodebin, GstElement* source, gpointer self);
 
     In_Module* module_;
@@ -86,6 +87,7 @@ private:
     GstElement* equaliser_ = nullptr;
     GstElement* format_ = nullptr;
     GstElement* sink_ = nullptr;
+    std::string uri_;
     std::string device_;
     std::string proxy_;
 

@@ -15,6 +15,8 @@ int length = -1;
 int outputTime = 0;
 int lastSamples = 0;
 int visAnswers = -1;
+int info[3] = {128, 44, 2};  // what Play reports through the info call: kbps, kHz, channels
+bool infoAtPlay = true;
 In_Module module;
 
 // A real decoder feeds the host's visualisation services while it plays: each must be there, and
@@ -29,7 +31,7 @@ void FeedVisualisation() {
     char pcm[576 * 4] = {};
     m.SAVSAInit(200, 44100);
     m.VSASetInfo(44100, 2);
-    m.SetInfo(128, 44, 2, 1);
+    if (infoAtPlay) m.SetInfo(info[0], info[1], info[2], 1);
     m.SAAddPCMData(pcm, 2, 16, 0);
     m.VSAAddPCMData(pcm, 2, 16, 0);
     m.SAAdd(pcm, 0, 1);
@@ -94,6 +96,12 @@ void FakeSet(const char* name, int value) {
     if (!std::strcmp(name, "time")) outputTime = value;
     if (!std::strcmp(name, "clear")) log.clear();
     if (!std::strcmp(name, "samples")) lastSamples = value;
+    if (!std::strcmp(name, "kbps")) info[0] = value;
+    if (!std::strcmp(name, "khz")) info[1] = value;
+    if (!std::strcmp(name, "channels")) info[2] = value;
+    if (!std::strcmp(name, "infoAtPlay")) infoAtPlay = value != 0;
+    // As a decoding thread does once a stream's first data came.
+    if (!std::strcmp(name, "reportInfo") && module.SetInfo) module.SetInfo(info[0], info[1], info[2], 1);
 }
 
 __attribute__((visibility("default"))) int FakeSamples() { return lastSamples; }
