@@ -8,10 +8,11 @@ namespace names {
 
 // The player's own settings key under HKEY_CURRENT_USER.
 inline constexpr char16_t kSettingsKey[] = u"Software\\Velmora";
-// The other players' proxy keys, which the first run makes where they are missing (HKEY_CLASSES_ROOT).
 // Under kSettingsKey: the folders the links' writer made, deepest first, one per line.
 inline constexpr char16_t kMadeFoldersValue[] = u"MadeFolders";
-inline constexpr char16_t kMmsProxyParentKey[] = u"Software\\Microsoft\\MediaPlayer\\Preferences\\ProxySettings";  // HKEY_CURRENT_USER
+// The other players' proxy keys, which the first run makes where they are missing: the media
+// player's under HKEY_CURRENT_USER, the RealAudio one's under HKEY_CLASSES_ROOT.
+inline constexpr char16_t kMmsProxyParentKey[] = u"Software\\Microsoft\\MediaPlayer\\Preferences\\ProxySettings";
 inline constexpr char16_t kRealPreferencesKey[] = u"Software\\RealNetworks\\RealMediaSDK\\6.0\\Preferences";
 inline constexpr char16_t kWorkPathValue[] = u"WorkPath";
 // Integer 1 once the first-run setup has succeeded. Earlier builds wrote WorkPath without running

@@ -109,7 +109,7 @@ bool MediaEngine::Open(const QString& pathOrUrl, int waitMs) {
     }
     // A file the user may not read was reported as not found or as a format error.
     if (d->local && !QFileInfo(resolved.localPath).isReadable()) {
-        d->EmitErrorLater(QStringLiteral("Permission denied: %1").arg(resolved.localPath), MediaFailure::NoAccess);
+        d->EmitErrorLater(QStringLiteral("没有读取权限：%1").arg(resolved.localPath), MediaFailure::NoAccess);
         return false;
     }
     if ((!d->pipeline || d->nativeVideo != d->WantsNativeVideo()) && !d->Build(d->WantsNativeVideo())) {

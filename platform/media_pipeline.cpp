@@ -4,6 +4,7 @@
 #include <gst/video/videooverlay.h>
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QString>
 #include <mutex>
 
@@ -264,7 +265,11 @@ MediaFailure ErrorClass(GstMessage* message, Network network) {
     if (network != Network::Local && details.contains("text/html")) return MediaFailure::WebPage;
     if (failure->domain == GST_RESOURCE_ERROR) {
         if (code == GST_RESOURCE_ERROR_NOT_FOUND) return MediaFailure::NotFound;
-        if (network != Network::Local && details.contains("Redirect to:")) return MediaFailure::TooManyRedirects;
+        // The HTTP source names a redirect target in every error's details ("(NULL)" for none):
+        // only a status of 3xx is a redirect loop.
+        static const QRegularExpression redirect(QStringLiteral("\\(3\\d\\d\\), URL: "));
+        if (network != Network::Local && redirect.match(QString::fromUtf8(details)).hasMatch())
+            return MediaFailure::TooManyRedirects;
         if (network != Network::Local) return MediaFailure::CannotConnect;
         const bool opening = code == GST_RESOURCE_ERROR_OPEN_READ || code == GST_RESOURCE_ERROR_OPEN_READ_WRITE;
         return opening ? MediaFailure::NotFound : MediaFailure::Failed;

@@ -29,8 +29,11 @@ bool ShellOpen(const QString& path) {
         recorder(path);
         return true;
     }
-    // An address goes to the desktop's browser.
-    if (path.contains(QLatin1String("://"))) return QDesktopServices::openUrl(QUrl(path));
+    // A web address goes to the desktop's browser; no other scheme is handed to the desktop (a
+    // configured address could name a local launcher).
+    const QUrl url(path);
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        return QDesktopServices::openUrl(url);
     if (!QFileInfo::exists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

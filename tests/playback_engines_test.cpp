@@ -440,7 +440,8 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
     page += "</body></html>\n";
     const HttpServer server(
         {{"/page.mp3", {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + page, true, true}},
-         {"/loop.mp3", {"HTTP/1.0 302 Found\r\nLocation: /loop.mp3\r\nContent-Length: 0\r\n\r\n", true, true}}});
+         {"/loop.mp3", {"HTTP/1.0 302 Found\r\nLocation: /loop.mp3\r\nContent-Length: 0\r\n\r\n", true, true}},
+         {"/busy.mp3", {"HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", true, true}}});
     ASSERT_TRUE(MakeUnreadable(dir_.file("unreadable.wav")) && MakeUnreadable(dir_.file("unreadable.mp3")));
     dir_.write("broken.mp3", QByteArray(20000, '\x5a'));
     for (const char* name : {"empty.wav", "empty.mp3", "empty.ogg"}) dir_.write(name, "");
@@ -463,6 +464,7 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
         {dir_.file("unreadable.wav"), said, noAccess},   {dir_.file("unreadable.mp3"), said, noAccess},
         {server.Url("/page.mp3"), said, platform::FailureReason(MediaFailure::WebPage)},
         {server.Url("/loop.mp3"), said, platform::FailureReason(MediaFailure::TooManyRedirects)},
+        {server.Url("/busy.mp3"), stream, noServer},
         {"mms://127.0.0.1:9/live", stream, noServer},    {"http://127.0.0.1:9/a.mp3", stream, noServer},
         {"http://127.0.0.1:9/a.wav", stream, noServer},
     };

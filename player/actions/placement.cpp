@@ -18,7 +18,8 @@ namespace {
 
 // On the native window in place: new widget or window flags would make a new native window.
 void SetOnTop(QWidget* window, bool on) {
-    if (window && window->isVisible())
+    // Hidden windows too: the state kept for a window is written again when it shows.
+    if (window && window->windowHandle())
         platform::SetWindowState(window->windowHandle(), platform::WindowState::TopMost, on);
 }
 

@@ -37,7 +37,7 @@ void TPlaylistStrip::Highlight(int y) {
 
 void TPlaylistStrip::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, image_); }
 
-// Above the strip (a press dragged up) is the first cell's, as the rule says.
+// A press dragged up above the strip lights its first cell.
 void TPlaylistStrip::mouseMoveEvent(QMouseEvent* event) { Highlight(std::max(int(event->position().y()), 0)); }
 
 void TPlaylistStrip::mouseReleaseEvent(QMouseEvent* event) {

@@ -51,7 +51,7 @@ public:
     virtual std::unique_ptr<TSetupSteps> FirstRunSetup() { return nullptr; }
     // A skin archive handed to the player, copied into the skins folder under fileName: its
     // entry of the settings dialog's skin list is installed and the skin reloaded. False when it
-    // could not be installed (the user is told).
+    // could not be installed.
     virtual bool ApplyHandedSkin(const QString& /*fileName*/) { return false; }
     // Open a document with the desktop's viewer.
     virtual void OpenDocument(const QString& /*path*/) {}

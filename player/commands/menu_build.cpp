@@ -89,7 +89,7 @@ QMenu* TmMenu::PopupAt(const QString& menu, const QPoint& screenPos) {
         LastShared = menu;
     }
     if (popup->actions().isEmpty()) BuildMenu(popup, menu);
-    // A build that failed leaves the menu empty for the next pop-up to try again. An empty menu
+    // A build that found no menu file leaves the menu empty for the next pop-up to try again. An empty menu
     // is never popped up: on X11 its later pop-ups would stay unmapped.
     if (popup->actions().isEmpty()) return nullptr;
     for (QAction* top : popup->actions()) {

@@ -149,7 +149,7 @@ private:
     bool enginePlaying_ = false;  // the engine's own state event came during the open wait
     QString path_;                // the path the engine opened
     qint64 aliveAt_ = -1;         // Clock when the plug-in pair's output was last seen playing
-    bool outputHeard_ = false;
-    unsigned infoDrawn_ = 0;      // the plug-in pair's info report last drawn    // the plug-in pair's output has played since the start
+    bool outputHeard_ = false;    // the plug-in pair's output has played since the start
+    unsigned infoDrawn_ = 0;      // the plug-in pair's info report last drawn
     quint64 criticalsAtOpen_ = 0;  // the media libraries' critical warnings when the entry opened
 };

@@ -103,9 +103,7 @@ QString GetTitle(QStringView entry) {
     QStringView title = WithoutExtension(FileNamePart(PathField(entry)));
     // What is left of a URL after its last ":" still holds "//": its segments are dropped up to
     // the last one (so a port's ":" or a dot in the host name shows in the title).
-    if (title.contains(u"//")) {
-        while (title.contains(u'/')) title = FileNamePart(title.sliced(title.indexOf(u'/') + 1), false);
-    }
+    if (title.contains(u"//")) title = FileNamePart(title.sliced(title.lastIndexOf(u'/') + 1), false);
     return Capped(title, kMaxTitleChars).toString();
 }
 

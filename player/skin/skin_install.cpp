@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "platform/reasons.h"
 #include "player/skin/skin_files.h"
 #include "plugins/explain/explain_dll.h"
 
@@ -192,7 +193,7 @@ bool CheckHandedSkinArchive(const QString& path, QString* error) {
     // The end-of-directory record: in the last 22 bytes, or before a comment of up to 64 KB.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("无法读取 %1：%2").arg(name, file.errorString());
+        *error = QStringLiteral("无法读取 %1：%2").arg(name, platform::FileReason(file));
         return false;
     }
     const qint64 size = file.size();
