@@ -13,7 +13,7 @@ namespace {
 const QStringList& Masks() {
     static const QStringList masks = playlist::BuildMaskList(
         "*.mp3;*.mp2;*.wav;*.wma", "*.asf;*.wmv;*.avi;*.mpg", "*.rm;*.ram;*.rmvb", "*.mid;*.rmi",
-        "*.cda; *.ogg ;*.exe;;*.a", "*.wma;*.wmv;*.mid");
+        "*.cda; *.ogg ;*.exe;;*.a");
     return masks;
 }
 
@@ -31,8 +31,10 @@ void CheckKept(const QStringList& lines, const QStringList& kept) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString text = platform::DecodeText(bytes);
-    const QStringList lines = platform::SplitLines(text);
+    // Decoded as the file readers decode a list (UTF-16 included), with and without the masks
+    // that choose between UTF-8 and GB18030 for a list of paths.
+    const QString text = playlist::DecodeListBytes(bytes, false, Masks());
+    const QStringList lines = platform::SplitLines(playlist::DecodeListBytes(bytes, false, {}));
 
     const QStringList kept = playlist::FilterListText(text, Masks());
     CheckKept(lines, kept);
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A mask list built from hostile decoder settings still holds only distinct, usable masks.
     const QString settings = platform::DecodeText(bytes.left(256));
-    QStringList masks = playlist::BuildMaskList(settings, settings, {}, {}, {}, settings);
+    QStringList masks = playlist::BuildMaskList(settings, settings, {}, {}, settings);
     CheckKept(lines, playlist::FilterListText(text, masks));
     for (const QString& mask : masks)
         FUZZ_CHECK(mask.size() > 2 && mask != "*.exe" && mask == mask.toLower() && mask == mask.trimmed());

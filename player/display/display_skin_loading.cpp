@@ -147,12 +147,12 @@ void TDisplay::LoadPlaylistColors() {
 }
 
 void TDisplay::ReloadSkin() {
-    // A window of ours that is not a skinned one (the settings dialog whose skin list asked for
-    // this) is in use: the skinned windows shown again must not bury it.
-    QPointer<QWidget> inUse = QApplication::activeWindow();
-    for (QWidget* skinned : {static_cast<QWidget*>(Form1), PlaylistWindow.data(), EqualizerWindow.data(),
-                             static_cast<QWidget*>(Form5), static_cast<QWidget*>(Form4)})
-        if (inUse == skinned) inUse = nullptr;
+    // The dialogs of ours on the screen (the settings dialog whose skin list asked for this) are
+    // in use: the skinned windows shown again must not bury them. Not only the active window: on
+    // a busy desktop the dialog's activation may not have arrived yet.
+    QList<QPointer<QWidget>> inUse;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Dialog) inUse.append(window);
     LoadMainBitmaps(*this);
     BuildMainWindow(Ctrl->Volume, Ctrl->Balance, false);
     if (Ctrl->Run->EngineCode == Engine::Winamp) Ctrl->Run->DrawWinampRates();
@@ -189,5 +189,6 @@ void TDisplay::ReloadSkin() {
     ShowIfVisible(EqualizerWindow);
     ShowIfVisible(Form5);
     ShowIfVisible(Form4);
-    if (inUse && inUse->isVisible()) inUse->raise();
+    for (const QPointer<QWidget>& dialog : inUse)
+        if (dialog && dialog->isVisible()) dialog->raise();
 }

@@ -248,23 +248,33 @@ bool ForEachPiece(int fd, qint64 limit, const std::function<void(const QByteArra
 // can tell (UTF-16, and valid UTF-8 without any three-byte character, which DecodeListBytes may
 // read either way).
 std::optional<platform::TextEncoding> PieceEncoding(int fd, qint64 limit) {
+    // UTF-16 is told from the file's head as DecodeListBytes samples it, not from the first
+    // piece, which ends at the first piece's last line and could read another way.
+    QByteArray head(int(std::min<qint64>(limit, 1 << 16)), Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    if (got < 0) return std::nullopt;
+    head.truncate(qsizetype(got));
+    if (Utf16Encoding(head)) return std::nullopt;
+    const bool mark = head.startsWith("\xEF\xBB\xBF");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    bool first = true, ascii = true, wide = false, utf16 = false, mark = false;
+    bool ascii = true, wide = false;
     const bool read = ForEachPiece(fd, limit, [&](const QByteArray& piece) {
-        if (first) {
-            utf16 = Utf16Encoding(piece).has_value();
-            mark = piece.startsWith("\xEF\xBB\xBF");
-            first = false;
-        }
         for (const char b : piece) {
             ascii = ascii && static_cast<unsigned char>(b) < 0x80;
             wide = wide || static_cast<unsigned char>(b) >= 0xE0;
         }
         if (!utf8.hasError()) QString(utf8.decode(piece));  // decoded only as it becomes a text
     });
-    if (!read || utf16) return std::nullopt;
+    if (!read) return std::nullopt;
     if (mark) return platform::TextEncoding::Utf8WithMark;
-    if (utf8.hasError()) return platform::TextEncoding::Gb18030;
+    if (utf8.hasError()) {
+        // A broken sequence at a piece's end would eat its line end; such a file reads whole.
+        bool clean = true;
+        const bool again = ForEachPiece(fd, limit, [&](const QByteArray& piece) {
+            clean = clean && !platform::DecodeAs(piece, platform::TextEncoding::Gb18030).contains(QChar(0xFFFD));
+        });
+        return again && clean ? std::optional(platform::TextEncoding::Gb18030) : std::nullopt;
+    }
     if (ascii || wide) return platform::TextEncoding::Utf8;
     return std::nullopt;
 }
@@ -295,8 +305,19 @@ bool ReadListLines(const QString& path, const QStringList& masks, const std::fun
     const std::optional<platform::TextEncoding> encoding = PieceEncoding(fd, limit);
     bool read = true;
     if (encoding) {
+        // Only the file's own start carries its mark: a later piece that begins with the mark's
+        // bytes keeps them, as the whole text would.
+        bool first = true;
         read = ForEachPiece(fd, limit, [&](const QByteArray& piece) {
-            ForEachLine(platform::DecodeAs(piece, *encoding), take);
+            const bool plain = !first && *encoding != platform::TextEncoding::Gb18030;
+            if (!plain) {
+                ForEachLine(platform::DecodeAs(piece, *encoding), take);
+            } else {
+                QStringDecoder utf8(QStringDecoder::Utf8,
+                                    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+                ForEachLine(QString(utf8.decode(piece)), take);
+            }
+            first = false;
         });
     } else {
         QByteArray bytes;
