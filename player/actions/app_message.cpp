@@ -20,6 +20,7 @@
 #include "player/core/ctrl.h"
 #include "player/display/display.h"
 #include "player/playlist/playlist_box.h"
+#include "player/skin/skin_window.h"
 
 namespace {
 
@@ -136,8 +137,10 @@ bool WindowEvent(QObject* watched, QEvent* event) {
         PlaylistActivate();
         return false;
     }
+    // A window being destroyed hides from its base's destructor: it is no skinned window any more,
+    // and asking the skinned windows' pointers about it would read a half-destroyed form.
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && widget && widget->isWindow() &&
-        !CaptionOf(widget).isEmpty()) {
+        dynamic_cast<TSkinWindow*>(widget) && !CaptionOf(widget).isEmpty()) {
         TaskbarEntryFollows(widget);
         // A skinned window shown while a box waits for its answer (a start file's error box, the
         // browser shown after it) buried the box: the box stays above.
