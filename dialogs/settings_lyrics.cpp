@@ -81,6 +81,31 @@ QString StyleWord(const QFont& font) {
     return QStringLiteral("常规");
 }
 
+// The dialog shows the face it could resolve, which may differ from what is stored: "宋体" opens on
+// the installed Song face in its only style ("Light"), so accepting it untouched used to store that
+// face and lose bold. What the user left as the dialog showed it keeps the stored value; a face
+// without a bold style is still drawn bold, emboldened.
+QFont KeepUntouched(const QFont& stored, const QFont& shown, const QFont& picked) {
+    QFont kept = picked;
+    if (picked.family() == shown.family()) kept.setFamily(stored.family());
+    if (picked.pointSize() == shown.pointSize()) kept.setPointSize(stored.pointSize());
+    if (picked.styleName() == shown.styleName() && picked.weight() == shown.weight() &&
+        picked.italic() == shown.italic()) {
+        kept.setStyleName(QString());
+        kept.setBold(stored.bold());
+        kept.setItalic(stored.italic());
+    }
+    return kept;
+}
+
+std::optional<QFont> AskFontInDialog(const QFont& start, QWidget* parent) {
+    QFontDialog dialog(parent);
+    dialog.setCurrentFont(start);
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return KeepUntouched(start, shown, dialog.selectedFont());
+}
+
 // The picture behind the lines follows the stored choice; the lines move to suit it.
 void PushBackground() {
     TLrcCtrl* lyrics = Lyrics();
@@ -289,14 +314,7 @@ void TForm8::Button7Click() {
     const QString style = Ctrl->ReadString(QStringLiteral("LrcFontStyle"), QStringLiteral("粗体"));
     start.setBold(style == u"粗体" || style == u"粗斜体");
     start.setItalic(style == u"斜体" || style == u"粗斜体");
-    std::optional<QFont> chosen;
-    if (AskFont) {
-        chosen = AskFont(start);
-    } else {
-        bool accepted = false;
-        const QFont picked = QFontDialog::getFont(&accepted, start, this);
-        if (accepted) chosen = picked;
-    }
+    const std::optional<QFont> chosen = AskFont ? AskFont(start) : AskFontInDialog(start, this);
     if (!chosen) return;
     Ctrl->WriteString(QStringLiteral("LrcFontStyle"), StyleWord(*chosen));
     Ctrl->WriteString(QStringLiteral("LrcFontName"), chosen->family());

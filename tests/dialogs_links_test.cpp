@@ -88,7 +88,8 @@ protected:
     QList<int> played_;
 };
 
-TEST_F(LinkDialogsTest, CheckedLinksAddedInPageOrderAndFirstPlays) {
+// The rows are taken from the last: in page order at the top, in reverse when appended.
+TEST_F(LinkDialogsTest, CheckedLinksAddedFromTheLastRowAndTheFirstLinkPlays) {
     for (const bool top : {true, false}) {
         ListBox1->SetItems({"<?/old/one.mp3?>"});
         ListBox1->UseReverse = top;
@@ -102,9 +103,9 @@ TEST_F(LinkDialogsTest, CheckedLinksAddedInPageOrderAndFirstPlays) {
         list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         form.N2Click();
         const QStringList expected = top ? QStringList({"<*A*><?http://h/a.mp3?>", "<*C*><?http://h/c.mp3?>", "<?/old/one.mp3?>"})
-                                         : QStringList({"<?/old/one.mp3?>", "<*A*><?http://h/a.mp3?>", "<*C*><?http://h/c.mp3?>"});
+                                         : QStringList({"<?/old/one.mp3?>", "<*C*><?http://h/c.mp3?>", "<*A*><?http://h/a.mp3?>"});
         EXPECT_EQ(ListBox1->Items(), expected);
-        EXPECT_EQ(played_, QList<int>({top ? 0 : 1})) << "the first link plays, not entry 0";
+        EXPECT_EQ(played_, QList<int>({top ? 0 : 2})) << "the first link plays, not entry 0";
         EXPECT_FALSE(form.isVisible());
     }
 }
