@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "dialogs/dialog_window.h"
 #include "player/core/ctrl.h"
 #include "player/playback/run.h"
 #include "player/playlist/playlist_box.h"
@@ -51,7 +52,10 @@ QString LinkEntry(const Link& link, bool withTitle) {
 
 TForm15::TForm15(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm15>()) {
     ui_->setupUi(this);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Sizeable, with a close button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    dialogs::CentreAtEachShow(*this, dialogs::Centre::Desktop);
     ui_->ListView1->setColumnWidth(0, 150);
     ui_->ListView1->setColumnWidth(1, 320);
     Play = [](int row) { if (Ctrl && Ctrl->Run) Ctrl->Run->PlayIndex(row); };
