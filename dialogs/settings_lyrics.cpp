@@ -12,6 +12,7 @@
 #include "dialogs/folder_picker.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/settings_page_values.h"
+#include "platform/file_dialog.h"
 #include "player/core/ctrl.h"
 #include "player/lyrics/lrc_ctrl.h"
 #include "player/lyrics/run_lyrics.h"
@@ -104,6 +105,15 @@ std::optional<QFont> AskFontInDialog(const QFont& start, QWidget* parent) {
     const QFont shown = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return KeepUntouched(start, shown, dialog.selectedFont());
+}
+
+QString AskPictureInDialog(const QString& folder, QWidget* parent) {
+    QFileDialog dialog(parent, QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QStringLiteral("*.jpg;*.jpeg;*.bmp (*.jpg *.jpeg *.bmp)"));
+    platform::PrepareFileDialog(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 // The picture behind the lines follows the stored choice; the lines move to suit it.
@@ -332,10 +342,7 @@ void TForm8::Button7Click() {
 void TForm8::Button8Click() {
     const QString current = ui_->LrcBackgroundImage->text();
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    const QString file = AskPicture ? AskPicture(folder)
-                                    : QFileDialog::getOpenFileName(this, QString(), folder,
-                                                                   QStringLiteral("*.jpg;*.jpeg;*.bmp (*.jpg *.jpeg *.bmp)"),
-                                                                   nullptr, QFileDialog::HideNameFilterDetails);
+    const QString file = AskPicture ? AskPicture(folder) : AskPictureInDialog(folder, this);
     if (file.isEmpty()) return;
     ui_->LrcBackgroundImage->setText(file);
     Ctrl->WriteString(QStringLiteral("LrcBackgroundImage"), file);
