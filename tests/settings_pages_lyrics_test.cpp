@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -180,6 +181,7 @@ TEST_F(LyricsPagesTest, FontChoiceStoresNameSizeAndStyleWord) {
 // only style is not bold.
 TEST_F(LyricsPagesTest, TheFontDialogKeepsTheStoredFaceAndStyleTheUserLeftAlone) {
     platform::UseInterfaceFont();
+    TLrcCtrl* lyrics = ShowLyrics();
     TForm8 form;
     form.SelectPage(kLyricLook);
     std::function<void(QFontDialog*)> change = [](QFontDialog*) {};
@@ -200,6 +202,23 @@ TEST_F(LyricsPagesTest, TheFontDialogKeepsTheStoredFaceAndStyleTheUserLeftAlone)
     EXPECT_EQ(Stored("LrcFontSize"), "18");
     EXPECT_EQ(Stored("LrcFontStyle"), "粗体");
     EXPECT_EQ(Widget<QLabel>(form, "Label7")->text(), "宋体,18号,粗体");
+    // The face has no bold style of its own: the lines are emboldened.
+    const auto ink = [](const QFont& font) {
+        QImage image(200, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("歌词"));
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    QFont plain = lyrics->UpperFont;
+    plain.setBold(false);
+    EXPECT_GT(ink(lyrics->UpperFont), ink(plain) * 11 / 10);
 
     change = [](QFontDialog* dialog) {  // only the size
         QFont bigger = dialog->currentFont();
