@@ -82,10 +82,10 @@ QString StyleWord(const QFont& font) {
     return QStringLiteral("常规");
 }
 
-// The dialog shows the face it could resolve, which may differ from what is stored: "宋体" opens on
-// the installed Song face in its only style ("Light"), so accepting it untouched used to store that
-// face and lose bold. What the user left as the dialog showed it keeps the stored value; a face
-// without a bold style is still drawn bold, emboldened.
+// The dialog opens on the face it could resolve: "宋体" shows as the installed Song face in its only
+// style ("Light"). Taken as it stood, an untouched dialog replaced the stored face and lost bold:
+// what the user left as the dialog showed it keeps the stored value. A face without a bold style
+// is drawn emboldened.
 QFont KeepUntouched(const QFont& stored, const QFont& shown, const QFont& picked) {
     QFont kept = picked;
     if (picked.family() == shown.family()) kept.setFamily(stored.family());

@@ -351,10 +351,8 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
     const QPoint title = desk->MainWindow()->place.topLeft() + QPoint(100, 7);
     ASSERT_TRUE(desk->Click(title, 3));
     ASSERT_TRUE(Desktop::WaitFor([&] { return desk->PopupWindow().has_value(); })) << "the menu shows";
-    ASSERT_TRUE(desk->Key("Up Up Up Right"));
-    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->PopupWindow() && desk->PlayerWindows().size() > 0; }));
-    QThread::msleep(300);
-    ASSERT_TRUE(desk->Key("Return"));
+    // The submenu opens at the key, before the next key is read, so Return reaches it.
+    ASSERT_TRUE(desk->Key("Up Up Up Right Return"));
     std::optional<Window> naming;
     ASSERT_TRUE(Desktop::WaitFor([&] { return (naming = Titled("加入收藏夹")).has_value(); }));
     const QSize screen = desk->ScreenSize();
