@@ -6,6 +6,7 @@
 
 #include "names/shell_names.h"
 #include "platform/desktop_associations.h"
+#include "platform/file_dialog.h"
 #include "platform/registry.h"
 
 using platform::RootKey;
@@ -250,6 +251,7 @@ QString ChooseAssociationIcon() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(QStringLiteral("*.ico;*.exe (*.ico *.exe)"));
+    platform::PrepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }

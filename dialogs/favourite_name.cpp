@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QStyle>
 
+#include "dialogs/dialog_window.h"
 #include "dialogs/favourite_store.h"
 #include "platform/message_box.h"
 #include "player/commands/menu.h"
@@ -33,6 +34,10 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent), Ask(AskYesNo), ui_(std::mak
     const QIcon icon = own.isNull() ? style()->standardIcon(QStyle::SP_DirIcon) : own;
     ui_->Image1->setPixmap(icon.pixmap(32, 32));
     ui_->Image1->setFixedSize(32, 32);
+    // The name has a row of its own: beside the two buttons the box was some 50 pixels wide and
+    // cut a title as short as "Song 004".
+    dialogs::MakeFixedDialog(*this);
+    dialogs::CentreAtEachShow(*this, dialogs::Centre::Screen);
     if (Ctrl) FavorFolder = Ctrl->InstallFolder + QStringLiteral("Favor/");
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm11::Button2Click);

@@ -1,5 +1,6 @@
 #include "dialogs/folder_picker.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -7,12 +8,14 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "dialogs/dialog_window.h"
 #include "player/app/form1.h"
 #include "player/core/ctrl.h"
 #include "ui_folder_picker.h"
 
 TForm7::TForm7(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm7>()), model_(new QFileSystemModel(this)) {
     ui_->setupUi(this);
+    dialogs::MakeFixedDialog(*this);
     if (Ctrl) Settings = &Ctrl->Settings;
     // Folders only, loaded a level at a time as the user opens them.
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -107,6 +110,13 @@ bool PickFolderSetting(const QString& startFolder, const QString& prompt, bool s
     static QPointer<TForm7> form;
     if (!form) form = new TForm7(Form1);
     form->Init(startFolder, prompt, showOptions, settingName);
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     form->exec();
+    // Closed, the picker leaves the focus to the window it belongs to, the main window, which
+    // then came up over the settings dialog that had opened the picker.
+    if (opener && opener != form && opener->isVisible()) {
+        opener->raise();
+        opener->activateWindow();
+    }
     return form->OK;
 }

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "dialogs/dialog_window.h"
 #include "player/core/ctrl.h"
 #include "player/playback/run.h"
 #include "player/playlist/playlist_box.h"
@@ -51,7 +52,10 @@ QString LinkEntry(const Link& link, bool withTitle) {
 
 TForm15::TForm15(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm15>()) {
     ui_->setupUi(this);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Sizeable, with a close button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    dialogs::CentreAtEachShow(*this, dialogs::Centre::Desktop);
     ui_->ListView1->setColumnWidth(0, 150);
     ui_->ListView1->setColumnWidth(1, 320);
     Play = [](int row) { if (Ctrl && Ctrl->Run) Ctrl->Run->PlayIndex(row); };
@@ -97,18 +101,19 @@ void TForm15::Button3Click() { SetAllChecks(1); }
 void TForm15::Button4Click() { SetAllChecks(0); }
 void TForm15::Button5Click() { SetAllChecks(2); }
 
-// New entries at the top take the rows from the last, so the page's order stands at the top;
-// appended ones take them from the first. Either way the first link plays.
+// The rows are taken from the last, so the page's order stands at the top when new entries go
+// there; appended, they stand in reverse.
 void TForm15::AddChecked(bool withTitle) {
     close();
     if (!ListBox1) return;
     const int before = ListBox1->Count();
     const bool top = ListBox1->UseReverse;
-    const int rows = ui_->ListView1->topLevelItemCount();
-    for (int n = 0; n < rows; ++n) {
-        const QTreeWidgetItem* row = ui_->ListView1->topLevelItem(top ? rows - 1 - n : n);
-        if (row->checkState(0) != Qt::Checked) continue;
-        ListBox1->addFile(dialogs::LinkEntry({row->text(0), row->text(1)}, withTitle), false);
+    for (int row = ui_->ListView1->topLevelItemCount() - 1; row >= 0; --row) {
+        const QTreeWidgetItem* item = ui_->ListView1->topLevelItem(row);
+        if (item->checkState(0) != Qt::Checked) continue;
+        ListBox1->addFile(dialogs::LinkEntry({item->text(0), item->text(1)}, withTitle), false);
     }
-    if (ListBox1->Count() > before && ListBox1->AutoPlayNewFile) Play(top ? 0 : before);
+    // Entry 0 is an old entry when the links are appended, a song the user did not pick: the
+    // first link, added last, plays instead.
+    if (ListBox1->Count() > before && ListBox1->AutoPlayNewFile) Play(top ? 0 : ListBox1->Count() - 1);
 }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "dialogs/dialog_window.h"
 #include "platform/message_box.h"
 #include "player/core/ctrl.h"
 #include "player/playback/run.h"
@@ -28,6 +29,8 @@ AddressCheck CheckAddress(QString* text) {
 TForm9::TForm9(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm9>()) {
     ui_->setupUi(this);
     ui_->ComboBox1->setEditText(QStringLiteral("http://"));
+    dialogs::MakeFixedDialog(*this);
+    dialogs::CentreAtEachShow(*this, dialogs::Centre::Screen);
     Play = [](int row) { if (Ctrl && Ctrl->Run) Ctrl->Run->PlayIndex(row); };
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::close);

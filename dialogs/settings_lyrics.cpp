@@ -12,6 +12,7 @@
 #include "dialogs/folder_picker.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/settings_page_values.h"
+#include "platform/file_dialog.h"
 #include "player/core/ctrl.h"
 #include "player/lyrics/lrc_ctrl.h"
 #include "player/lyrics/run_lyrics.h"
@@ -79,6 +80,40 @@ QString StyleWord(const QFont& font) {
     if (font.bold()) return QStringLiteral("粗体");
     if (font.italic()) return QStringLiteral("斜体");
     return QStringLiteral("常规");
+}
+
+// The dialog opens on the face it could resolve: "宋体" shows as the installed Song face in its only
+// style ("Light"). Taken as it stood, an untouched dialog replaced the stored face and lost bold:
+// what the user left as the dialog showed it keeps the stored value. A face without a bold style
+// is drawn emboldened.
+QFont KeepUntouched(const QFont& stored, const QFont& shown, const QFont& picked) {
+    QFont kept = picked;
+    if (picked.family() == shown.family()) kept.setFamily(stored.family());
+    if (picked.pointSize() == shown.pointSize()) kept.setPointSize(stored.pointSize());
+    if (picked.styleName() == shown.styleName() && picked.weight() == shown.weight() &&
+        picked.italic() == shown.italic()) {
+        kept.setStyleName(QString());
+        kept.setBold(stored.bold());
+        kept.setItalic(stored.italic());
+    }
+    return kept;
+}
+
+std::optional<QFont> AskFontInDialog(const QFont& start, QWidget* parent) {
+    QFontDialog dialog(parent);
+    dialog.setCurrentFont(start);
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return KeepUntouched(start, shown, dialog.selectedFont());
+}
+
+QString AskPictureInDialog(const QString& folder, QWidget* parent) {
+    QFileDialog dialog(parent, QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QStringLiteral("*.jpg;*.jpeg;*.bmp (*.jpg *.jpeg *.bmp)"));
+    platform::PrepareFileDialog(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 // The picture behind the lines follows the stored choice; the lines move to suit it.
@@ -289,14 +324,7 @@ void TForm8::Button7Click() {
     const QString style = Ctrl->ReadString(QStringLiteral("LrcFontStyle"), QStringLiteral("粗体"));
     start.setBold(style == u"粗体" || style == u"粗斜体");
     start.setItalic(style == u"斜体" || style == u"粗斜体");
-    std::optional<QFont> chosen;
-    if (AskFont) {
-        chosen = AskFont(start);
-    } else {
-        bool accepted = false;
-        const QFont picked = QFontDialog::getFont(&accepted, start, this);
-        if (accepted) chosen = picked;
-    }
+    const std::optional<QFont> chosen = AskFont ? AskFont(start) : AskFontInDialog(start, this);
     if (!chosen) return;
     Ctrl->WriteString(QStringLiteral("LrcFontStyle"), StyleWord(*chosen));
     Ctrl->WriteString(QStringLiteral("LrcFontName"), chosen->family());
@@ -314,10 +342,7 @@ void TForm8::Button7Click() {
 void TForm8::Button8Click() {
     const QString current = ui_->LrcBackgroundImage->text();
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    const QString file = AskPicture ? AskPicture(folder)
-                                    : QFileDialog::getOpenFileName(this, QString(), folder,
-                                                                   QStringLiteral("*.jpg;*.jpeg;*.bmp (*.jpg *.jpeg *.bmp)"),
-                                                                   nullptr, QFileDialog::HideNameFilterDetails);
+    const QString file = AskPicture ? AskPicture(folder) : AskPictureInDialog(folder, this);
     if (file.isEmpty()) return;
     ui_->LrcBackgroundImage->setText(file);
     Ctrl->WriteString(QStringLiteral("LrcBackgroundImage"), file);

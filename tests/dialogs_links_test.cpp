@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,7 +90,8 @@ protected:
     QList<int> played_;
 };
 
-TEST_F(LinkDialogsTest, CheckedLinksAddedInPageOrderAndFirstPlays) {
+// The rows are taken from the last: in page order at the top, in reverse when appended.
+TEST_F(LinkDialogsTest, CheckedLinksAddedFromTheLastRowAndTheFirstLinkPlays) {
     for (const bool top : {true, false}) {
         ListBox1->SetItems({"<?/old/one.mp3?>"});
         ListBox1->UseReverse = top;
@@ -102,9 +105,9 @@ TEST_F(LinkDialogsTest, CheckedLinksAddedInPageOrderAndFirstPlays) {
         list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         form.N2Click();
         const QStringList expected = top ? QStringList({"<*A*><?http://h/a.mp3?>", "<*C*><?http://h/c.mp3?>", "<?/old/one.mp3?>"})
-                                         : QStringList({"<?/old/one.mp3?>", "<*A*><?http://h/a.mp3?>", "<*C*><?http://h/c.mp3?>"});
+                                         : QStringList({"<?/old/one.mp3?>", "<*C*><?http://h/c.mp3?>", "<*A*><?http://h/a.mp3?>"});
         EXPECT_EQ(ListBox1->Items(), expected);
-        EXPECT_EQ(played_, QList<int>({top ? 0 : 1})) << "the first link plays, not entry 0";
+        EXPECT_EQ(played_, QList<int>({top ? 0 : 2})) << "the first link plays, not entry 0";
         EXPECT_FALSE(form.isVisible());
     }
 }
@@ -182,6 +185,27 @@ TEST_F(LinkDialogsTest, RefusedAddressKeepsDialogOpen) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(ListBox1->Count(), 1);
     EXPECT_TRUE(played_.isEmpty());
+}
+
+// Both stand in the middle of the screen, not over the main window they belong to; the address
+// dialog keeps its size, the link list can be resized.
+TEST_F(LinkDialogsTest, BothDialogsShowInTheMiddleOfTheScreen) {
+    form_->move(10, 10);
+    const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+    TForm9 address(form_);
+    TForm15 links(form_);
+    for (QDialog* dialog : {static_cast<QDialog*>(&address), static_cast<QDialog*>(&links)}) {
+        dialog->show();
+        EXPECT_LE((dialog->frameGeometry().center() - middle).manhattanLength(), 2) << dialog->windowTitle().toStdString();
+        dialog->move(0, 0);
+        dialog->hide();
+        dialog->show();
+        EXPECT_LE((dialog->frameGeometry().center() - middle).manhattanLength(), 2) << "again at the next showing";
+        dialog->hide();
+    }
+    EXPECT_EQ(address.minimumSize(), address.maximumSize()) << "the address dialog has a fixed size";
+    EXPECT_FALSE(address.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(links.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 TEST(LinkListHandOver, PageLinksOpenTheDialogOnTop) {

@@ -8,10 +8,13 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/file_dialog.h"
 #include "platform/qt_translation.h"
 #include "tests/test_support.h"
 
@@ -73,6 +76,50 @@ TEST(QtTranslation, TheFileDialogsListNamesTypesSizesAndDatesInChinese) {
     const QString date = model->data(song.siblingAtColumn(3)).toString();
     EXPECT_EQ(date, QLocale(QLocale::Chinese, QLocale::China).toString(model->lastModified(song), QLocale::ShortFormat));
     EXPECT_FALSE(date.contains(QRegularExpression("[A-Za-z]"))) << date.toStdString();
+}
+
+// The list at the dialog's first size: each size, type and date drawn whole, sizes in the
+// interface's units, and room left for the names.
+TEST(QtTranslation, TheFileDialogsColumnsHoldWhatTheyShow) {
+    ASSERT_TRUE(platform::InstallQtTranslation());
+    platform::UseInterfaceFont();
+    testing_support::TempFolder folder;
+    folder.write("clip.ogg", QByteArray(21800, 'x'));
+    folder.write("note.txt", QByteArray(512, 'x'));
+    folder.write("movie.mp4", QByteArray(3 * 1024 * 1024 + 1000, 'x'));
+    QFileDialog dialog(nullptr, QStringLiteral("打开"), folder.path());
+    platform::PrepareFileDialog(dialog);
+    dialog.show();
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    const auto text = [&](const QString& name, int column) {
+        const QAbstractItemModel* shown = list->model();
+        for (int row = 0; row < shown->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex at = shown->index(row, 0, list->rootIndex());
+            if (at.data().toString() == name) return at.siblingAtColumn(column).data().toString();
+        }
+        return QString();
+    };
+    const QStringList names = {"clip.ogg", "note.txt", "movie.mp4"};
+    const auto listed = [&] {
+        for (const QString& name : names)
+            if (text(name, 2).isEmpty() || text(name, 3).isEmpty()) return false;
+        return true;
+    };
+    for (int i = 0; i < 500 && !listed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(listed());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("note.txt", 1), "512 字节");
+    EXPECT_EQ(text("clip.ogg", 1), "21.3 KB");
+    EXPECT_EQ(text("movie.mp4", 1), "3.0 MB");
+    const QHeaderView* header = list->header();
+    for (const QString& name : names)
+        for (int column = 1; column <= 3; ++column) {
+            // The item's text margins, one focus frame and a pixel on each side.
+            const int needed = list->fontMetrics().horizontalAdvance(text(name, column)) + 6;
+            EXPECT_GE(header->sectionSize(column), needed) << name.toStdString() << " " << text(name, column).toStdString();
+        }
+    EXPECT_GE(header->sectionSize(0), 200) << "the names keep room";
 }
 
 TEST(QtTranslation, AMissingTranslationLeavesQtsOwnTexts) {

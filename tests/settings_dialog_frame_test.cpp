@@ -22,6 +22,7 @@
 #include "platform/qt_translation.h"
 #include "player/core/ctrl.h"
 #include "player/playback/run.h"
+#include "player/playlist/playlist_box.h"
 #include "tests/settings_dialog_support.h"
 
 namespace {
@@ -64,17 +65,26 @@ TEST_F(SettingsFrameTest, FillWritesNothingAndEachChangeWritesOnce) {
 }
 
 TEST_F(SettingsFrameTest, GeneralBoxesFlipTheirKeysAndReachThePlayer) {
+    TListBox1 box(nullptr);  // the running playlist
+    ListBox1 = &box;
+    box.SetItems({"<?/m/old.mp3?>"});
     TForm8 form;
     form.SelectPage(10);
     EXPECT_TRUE(Widget<QCheckBox>(form, "CheckBox35")->isChecked()) << "AutoPlayNewFile defaults to on";
     Widget<QCheckBox>(form, "CheckBox35")->click();
     EXPECT_EQ(Ctrl->ReadString("AutoPlayNewFile", ""), "0") << "a missing key flips from its default";
+    EXPECT_FALSE(box.AutoPlayNewFile) << "the running playlist stops playing what is added";
     Widget<QCheckBox>(form, "CheckBox35")->click();
     EXPECT_EQ(Ctrl->ReadString("AutoPlayNewFile", ""), "1");
+    EXPECT_TRUE(box.AutoPlayNewFile);
     Widget<QCheckBox>(form, "CheckBox34")->click();
     EXPECT_EQ(Ctrl->ReadString("AutoStartPlay", ""), "1");
+    box.addFile("/m/top.mp3", false);
     Widget<QCheckBox>(form, "CheckBox26")->click();
     EXPECT_EQ(Ctrl->ReadString("UseReverse", ""), "0");
+    box.addFile("/m/end.mp3", false);
+    EXPECT_EQ(box.Items(), QStringList({"<?/m/top.mp3?>", "<?/m/old.mp3?>", "<?/m/end.mp3?>"}))
+        << "added at the top, then, with the box cleared, at the end";
     Widget<QCheckBox>(form, "CheckBox36")->click();
     EXPECT_EQ(Ctrl->ReadString("UseCursor", ""), "0");
     EXPECT_EQ(Ctrl->SkinCursors, 0) << "skin cursors switched off at once";

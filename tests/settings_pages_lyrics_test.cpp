@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <functional>
 
+#include "platform/qt_translation.h"
 #include "player/lyrics/lrc_ctrl.h"
 #include "player/playback/run.h"
 #include "tests/settings_dialog_support.h"
@@ -171,6 +175,66 @@ TEST_F(LyricsPagesTest, FontChoiceStoresNameSizeAndStyleWord) {
     chosen.setUnderline(true);  // any other style is plain
     Widget<QPushButton>(form, "Button7")->click();
     EXPECT_EQ(Stored("LrcFontStyle"), "常规");
+}
+
+// The real dialog, accepted as it opens: the stored "宋体" shows as the installed Song face, whose
+// only style is not bold.
+TEST_F(LyricsPagesTest, TheFontDialogKeepsTheStoredFaceAndStyleTheUserLeftAlone) {
+    platform::UseInterfaceFont();
+    TLrcCtrl* lyrics = ShowLyrics();
+    TForm8 form;
+    form.SelectPage(kLyricLook);
+    std::function<void(QFontDialog*)> change = [](QFontDialog*) {};
+    int accepted = 0;
+    QTimer driver;  // runs inside the dialog's own loop until the dialog is up
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        driver.stop();
+        change(dialog);
+        ++accepted;
+        dialog->accept();
+    });
+    driver.start(0);
+    Widget<QPushButton>(form, "Button7")->click();
+    ASSERT_EQ(accepted, 1);
+    EXPECT_EQ(Stored("LrcFontName"), "宋体");
+    EXPECT_EQ(Stored("LrcFontSize"), "18");
+    EXPECT_EQ(Stored("LrcFontStyle"), "粗体");
+    EXPECT_EQ(Widget<QLabel>(form, "Label7")->text(), "宋体,18号,粗体");
+    // The face has no bold style of its own: the lines are emboldened.
+    const auto ink = [](const QFont& font) {
+        QImage image(200, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("歌词"));
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    QFont plain = lyrics->UpperFont;
+    plain.setBold(false);
+    EXPECT_GT(ink(lyrics->UpperFont), ink(plain) * 11 / 10);
+
+    change = [](QFontDialog* dialog) {  // only the size
+        QFont bigger = dialog->currentFont();
+        bigger.setPointSize(24);
+        dialog->setCurrentFont(bigger);
+    };
+    driver.start(0);
+    Widget<QPushButton>(form, "Button7")->click();
+    ASSERT_EQ(accepted, 2);
+    EXPECT_EQ(Widget<QLabel>(form, "Label7")->text(), "宋体,24号,粗体");
+
+    change = [](QFontDialog* dialog) { dialog->setCurrentFont(QFont("DejaVu Sans", 24, QFont::Normal, true)); };
+    driver.start(0);
+    Widget<QPushButton>(form, "Button7")->click();
+    ASSERT_EQ(accepted, 3);
+    EXPECT_EQ(Widget<QLabel>(form, "Label7")->text(), "DejaVu Sans,24号,斜体") << "a face and style chosen are taken";
 }
 
 TEST_F(LyricsPagesTest, BackgroundPictureSwitchesOnceAndLoadsIntoTheLyrics) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -323,22 +324,25 @@ TEST_F(StripTest, TheSaveDialogListsEachCaptionOnceAndSavesInTheFormatChosenTher
     real.Confirm = [](const QString&, const QString&) { return true; };
     SetStripDialogs(real);
     QStringList shown;
-    QTimer poll;
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (++tries > 500) poll.stop();  // no dialog came: the save returned without one
+    // Answered from inside the dialog's own loop once it is up. The name is typed into the name
+    // box as a user types it: selectFile() leaves the box alone once the box has the focus.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        poll.stop();
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!dialog || !dialog->isVisible() || !name) return;
+        answer.stop();
         const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; types && i < types->count(); ++i) shown << types->itemText(i);
         dialog->selectNameFilter(dialog->nameFilters().value(1));
-        dialog->selectFile(dir_.file("mix"));
+        dialog->setDirectory(dir_.path());
+        name->setText(QStringLiteral("mix"));
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         if (dialog->isVisible()) dialog->reject();  // never left waiting for a hand
     });
-    poll.start(10);
+    answer.start(0);
     Click("lMenu5", 20);
+    answer.stop();  // no dialog came: the save returned without one
     EXPECT_EQ(shown, QStringList({u"Velmora音乐播放列表格式(*.kpl)"_qs, u"Winamp/Real/MediaPlayer兼容格式(*.m3u)"_qs}))
         << "each caption once, without its masks a second time";
     EXPECT_EQ(dir_.read("mix.m3u"), "/m/a.mp3\r\n") << "the second type chosen in the dialog";

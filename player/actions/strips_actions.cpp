@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "player/actions/strips.h"
 #include "player/commands/menu.h"
@@ -39,6 +40,7 @@ QString AskSaveName(int* filterIndex) {
     // The list shows each caption once, not its masks a second time.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(kSaveFilters);
+    platform::PrepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     // With the masks hidden, Qt 6.4 answers the caption as shown, without them.
     const QString chosen = dialog.selectedNameFilter();
@@ -58,6 +60,7 @@ QString AskOpenName() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(kOpenFilters);
+    platform::PrepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/device_volume.h"
+#include "platform/file_dialog.h"
 #include "platform/free_memory.h"
 #include "platform/ini_file.h"
 #include "platform/media_engine.h"
@@ -256,6 +257,7 @@ void TRun::OpenFiles(bool replace) {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(QtFilters(OpenFilter()));
     dialog.setDirectory(Ctrl->ReadString(QStringLiteral("DefaultPath"), QString()));
+    platform::PrepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || !ListBox1) return;

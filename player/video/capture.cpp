@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "player/core/ctrl.h"
@@ -123,11 +124,19 @@ TImgVideo::TImgVideo(QObject* parent) : QObject(parent) {
     IsPaused = [] { return Ctrl && Ctrl->Run && Ctrl->Run->Paused; };
     InnerArea = [] { return Form4 ? QSize(Form4->width() - 14, Form4->height() - 20) : QSize(); };
     AskSaveName = [] {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QString(), QStringLiteral("*.bmp (*.bmp)"), nullptr,
-                                            QFileDialog::HideNameFilterDetails);
+        QFileDialog dialog(nullptr);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setNameFilter(QStringLiteral("*.bmp (*.bmp)"));
+        platform::PrepareFileDialog(dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     AskFolder = [](const QString& start) {
-        return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("请选择保存的路径"), start);
+        QFileDialog dialog(nullptr, QStringLiteral("请选择保存的路径"), start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        platform::PrepareFileDialog(dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
 }
 

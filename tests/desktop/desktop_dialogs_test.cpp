@@ -306,3 +306,87 @@ TEST_F(DesktopDialogs, TheFolderPickerShowsTheFolderItOpensAt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The longest run of the name box's inside on one row of `inside`: white, or the selection's blue.
+int BoxRun(const QImage& picture, const QRect& inside) {
+    int longest = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        int run = 0;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            const bool white = qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;
+            const bool selected = std::abs(qRed(c) - 48) < 24 && std::abs(qGreen(c) - 140) < 24 && std::abs(qBlue(c) - 198) < 24;
+            run = white || selected ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+}  // namespace
+
+// The fixed dialogs and boxes offer moving and closing only: no minimise or maximise button. The
+// naming dialog stands in the middle of the screen with a name box that holds the title.
+TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle) {
+    Up({.windowManager = true});
+    const QString list = desk->Folder() + "/start.kpl";
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?/m/a.mp3?><*Song 004 of the long evening*>\r\n");
+    file.close();
+    ASSERT_TRUE(desk->StartPlayer({list}, {}, true)) << desk->Error().toStdString();
+    // Openbox offers every dialog minimising whatever the window asks ("dont let mwm hints kill
+    // any buttons"): what is asked is read from the window's hints, what is offered from the
+    // manager's list.
+    const auto fixed = [&](const Window& w) {
+        const std::vector<unsigned long> hints = desk->MotifHints(w.id);
+        constexpr unsigned long kMinimiseFunction = 0x8, kMaximiseFunction = 0x10, kMinimiseButton = 0x20, kMaximiseButton = 0x40;
+        return hints.size() >= 3 && (hints[0] & 0x3) == 0x3 && !(hints[1] & (kMinimiseFunction | kMaximiseFunction)) &&
+               !(hints[2] & (kMinimiseButton | kMaximiseButton)) && desk->Allows(w.id, "_NET_WM_ACTION_CLOSE") &&
+               !desk->Allows(w.id, "_NET_WM_ACTION_MAXIMIZE_HORZ") && !desk->Allows(w.id, "_NET_WM_ACTION_RESIZE");
+    };
+    // The main menu's favourites submenu, its first item.
+    const QPoint title = desk->MainWindow()->place.topLeft() + QPoint(100, 7);
+    ASSERT_TRUE(desk->Click(title, 3));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->PopupWindow().has_value(); })) << "the menu shows";
+    // The submenu opens at the key, before the next key is read, so Return reaches it.
+    ASSERT_TRUE(desk->Key("Up Up Up Right Return"));
+    std::optional<Window> naming;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (naming = Titled("加入收藏夹")).has_value(); }));
+    const QSize screen = desk->ScreenSize();
+    EXPECT_LE(std::abs(naming->place.center().x() - screen.width() / 2), 2) << desktop::Text(naming->place);
+    EXPECT_LE(std::abs(naming->place.center().y() - screen.height() / 2), 16) << desktop::Text(naming->place);
+    EXPECT_TRUE(Desktop::WaitFor([&] { return fixed(*naming); })) << "the naming dialog";
+    int run = 0;
+    EXPECT_TRUE(Desktop::WaitFor([&] { return (run = BoxRun(desk->Grab(), naming->place)) >= 200; }))
+        << "the name box is " << run << " pixels inside";
+    Shot("naming-dialog");
+    // An empty name is refused in a box of its own.
+    ASSERT_TRUE(desk->Key("BackSpace Return"));
+    std::optional<Window> box;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (box = Titled("命名错误")).has_value(); }));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return fixed(*box); })) << "the message box";
+    ASSERT_TRUE(desk->Key("Return"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("命名错误"); }));
+    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("加入收藏夹"); }));
+
+    ActivateMain();
+    ASSERT_TRUE(desk->Key("ctrl+p"));
+    std::optional<Window> settings;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (settings = Titled("Velmora Player参数设置")).has_value(); }));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return fixed(*settings); })) << "the settings dialog";
+    // The skin page's folder button; the picker, closed, leaves the settings dialog active.
+    ASSERT_TRUE(desk->Click(settings->place.topLeft() + QPoint(45, 21)));
+    ASSERT_TRUE(desk->Click(settings->place.topLeft() + QPoint(214, 290)));
+    std::optional<Window> picker;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (picker = Titled("浏览文件夹")).has_value(); }));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->ActiveWindow() == picker->id; }));
+    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("浏览文件夹"); }));
+    EXPECT_FALSE(Desktop::WaitFor([&] { return desk->ActiveWindow() != settings->id; }, 1500))
+        << "the settings dialog stays active, not " << desk->ActiveWindow();
+    Shot("settings-after-folder-picker");
+}

@@ -407,6 +407,24 @@ bool Desktop::HasState(unsigned long id, const char* state) const {
     return false;
 }
 
+unsigned long Desktop::ActiveWindow() const {
+    Display* x = X(x_);
+    const std::vector<unsigned long> active = Property(x, DefaultRootWindow(x), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active[0];
+}
+
+std::vector<unsigned long> Desktop::MotifHints(unsigned long id) const {
+    return Property(X(x_), id, "_MOTIF_WM_HINTS", AnyPropertyType);
+}
+
+bool Desktop::Allows(unsigned long id, const char* action) const {
+    Display* x = X(x_);
+    const Atom wanted = XInternAtom(x, action, False);
+    for (unsigned long atom : Property(x, id, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM))
+        if (atom == wanted) return true;
+    return false;
+}
+
 std::vector<unsigned long> Desktop::TrayIconsOfPlayer() const {
     std::vector<unsigned long> icons;
     const unsigned long tray = TrayWindow();

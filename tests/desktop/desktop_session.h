@@ -84,6 +84,12 @@ public:
     bool HasSkipTaskbar(unsigned long id) const;
     // Whether the window's _NET_WM_STATE holds `state` ("_NET_WM_STATE_ABOVE").
     bool HasState(unsigned long id, const char* state) const;
+    // The window the window manager holds active (_NET_ACTIVE_WINDOW), or 0.
+    unsigned long ActiveWindow() const;
+    // What the window asks of the window manager: flags, functions, decorations, ... (empty when unset).
+    std::vector<unsigned long> MotifHints(unsigned long id) const;
+    // Whether the window manager offers `action` ("_NET_WM_ACTION_MINIMIZE") for the window.
+    bool Allows(unsigned long id, const char* action) const;
     // The player's icons inside the tray.
     std::vector<unsigned long> TrayIconsOfPlayer() const;
     // Starts the tray host now, on a desktop that came up without one.
