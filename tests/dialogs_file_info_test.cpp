@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QMutex>
 #include <QPushButton>
 #include <QThread>
@@ -188,16 +187,18 @@ TEST_F(FileInfoTest, ThePathsMenuHasOneHiddenItemAndOpensNothing) {
     form_.Load("<?http://h/a.mp3?>", "*.mp3");
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), path->mapToGlobal(QPoint(5, 5)));
     // A menu opened by the click is seen and closed again, whether it is shown modally or not.
-    QPointer<QWidget> shownLater;
-    QTimer::singleShot(0, [&shownLater] {
-        shownLater = QApplication::activePopupWidget();
-        if (shownLater) shownLater->close();
-    });
+    bool shown = false;
+    const auto seeAndClose = [&shown] {
+        if (QWidget* open = QApplication::activePopupWidget()) {
+            shown = true;
+            open->close();
+        }
+    };
+    QTimer::singleShot(0, seeAndClose);
     QCoreApplication::sendEvent(path, &click);
-    QPointer<QWidget> shown = QApplication::activePopupWidget();
-    if (shown) shown->close();
+    seeAndClose();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(shown.isNull() && shownLater.isNull());
+    EXPECT_FALSE(shown);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
