@@ -3,11 +3,8 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/in_place_file.h"
 #include "platform/text_file.h"
 
 namespace dialogs {
@@ -27,58 +24,6 @@ QString FieldText(const QByteArray& block, int at, int length) {
 }
 
 QString Reason(const QFile& file) { return file.fileName() + QStringLiteral("：") + platform::FileReason(file); }
-QString Reason(const QString& path, int err) { return path + QStringLiteral("：") + platform::ErrnoReason(err); }
-
-// Opens the file for reading and writing, unbuffered. A file its owner may not write gets owner
-// write for the open alone and its mode back before a byte is written: the descriptor keeps its
-// write access. Restoring it later, once the write was done, left a killed save's file writable
-// for good. What is left: a kill between the chmod and the fchmod, the length of one open call,
-// still leaves the file writable. -1 with the errno in *err on failure.
-int OpenForTagWrite(const QByteArray& name, int* err) {
-    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = ::open(name.constData(), kFlags);
-    *err = errno;
-    if (fd >= 0 || *err != EACCES) return fd;
-    struct stat before;
-    if (::stat(name.constData(), &before) != 0 || (before.st_mode & S_IWUSR)) return -1;
-    const mode_t mode = before.st_mode & 07777;
-    if (::chmod(name.constData(), mode | S_IWUSR) != 0) return -1;  // not ours: EACCES stands
-    fd = ::open(name.constData(), kFlags);
-    *err = errno;
-    const bool restored = fd >= 0 ? ::fchmod(fd, mode) == 0 : ::chmod(name.constData(), mode) == 0;
-    if (restored) return fd;
-    *err = errno;
-    if (fd >= 0) ::close(fd);
-    ::chmod(name.constData(), mode);  // one more try; the error stands either way
-    return -1;
-}
-
-// Every byte of `bytes` at `at`, straight to the file: 0, or the errno that stopped it.
-int WriteAt(int fd, const QByteArray& bytes, off_t at) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), at + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : ENOSPC;
-        done += n;
-    }
-    return 0;
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    // Closed unchecked: the fsync before it has already said whether the bytes reached the disk.
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool Fail(QString* error, const QString& reason) {
     if (error) *error = reason;
@@ -173,28 +118,14 @@ TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
 bool WriteId3v1File(const QString& path, const Id3v1Tag& tag, bool appendWhenMissing, QString* error) {
     if (!QFile::exists(path)) return Fail(error, path + QStringLiteral("：文件不存在"));
     if (platform::IsSpecialFile(path)) return Fail(error, path + QStringLiteral("：不是普通文件"));
-    int err = 0;
-    const Descriptor file(OpenForTagWrite(QFile::encodeName(path), &err));
-    if (file.get() < 0) return Fail(error, Reason(path, err));
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0) return Fail(error, Reason(path, errno));
-    if (!S_ISREG(status.st_mode)) return Fail(error, path + QStringLiteral("：不是普通文件"));
-    const off_t size = status.st_size;
-    QByteArray old(kId3v1Size, '\0');
-    const bool hasTag = size >= kId3v1Size &&
-                        ::pread(file.get(), old.data(), kId3v1Size, size - kId3v1Size) == kId3v1Size &&
-                        old.startsWith("TAG");
+    platform::InPlaceFile file(path);
+    if (!file.isOpen()) return Fail(error, file.error());
+    const qint64 size = file.size();
+    const bool hasTag = size >= kId3v1Size && file.read(size - kId3v1Size, 3) == "TAG";
     if (!hasTag && !appendWhenMissing) return Fail(error, path + QStringLiteral("：文件没有标签"));
-    const off_t at = hasTag ? size - kId3v1Size : size;
-    int failed = WriteAt(file.get(), BuildId3v1(tag), at);
-    if (!failed && ::fsync(file.get()) != 0 && errno != EINVAL) failed = errno;
-    if (!failed) return true;
-    // A full disk took part of an append (a stray "TAG..." piece grew the song) and a buffered
-    // cut-back then failed too: the file goes back to its old bytes on the descriptor itself.
-    const int undo = hasTag ? WriteAt(file.get(), old, at) : ::ftruncate(file.get(), size) == 0 ? 0 : errno;
-    if (undo)
-        return Fail(error, Reason(path, failed) + QStringLiteral("；文件未能恢复原样：") + platform::ErrnoReason(undo));
-    return Fail(error, Reason(path, failed));
+    QString reason;
+    if (file.write(hasTag ? size - kId3v1Size : size, BuildId3v1(tag), &reason)) return true;
+    return Fail(error, reason);
 }
 
 }  // namespace dialogs
