@@ -1,9 +1,11 @@
 #include "dialogs/file_info.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QMutex>
 #include <QPalette>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -61,6 +63,19 @@ bool IsTaggable(const QString& path, const QString& decodeLists) {
 TForm10::TForm10(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm10>()) {
     ui_->setupUi(this);
     SetReadOnlyLook(ui_->Edit1, true, palette());
+    // The path's own menu: one item, hidden and without a command, that carries Ctrl+C; with no
+    // item to show, a right click opens nothing.
+    auto* popup = new QMenu(ui_->Edit1);
+    popup->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* item = popup->addAction(QString());
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    item->setVisible(false);
+    ui_->Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Edit1, &QWidget::customContextMenuRequested, popup, [this, popup](const QPoint& at) {
+        const QList<QAction*> items = popup->actions();
+        if (std::any_of(items.begin(), items.end(), [](const QAction* a) { return a->isVisible(); }))
+            popup->popup(ui_->Edit1->mapToGlobal(at));
+    });
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { SetMP3Tag(ui_->Edit1->text()); });
 }

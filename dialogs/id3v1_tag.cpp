@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "platform/in_place_file.h"
 #include "platform/text_file.h"
 
 namespace dialogs {
@@ -23,30 +24,6 @@ QString FieldText(const QByteArray& block, int at, int length) {
 }
 
 QString Reason(const QFile& file) { return file.fileName() + QStringLiteral("：") + platform::FileReason(file); }
-
-// The mode bits only: Qt's "user" flags say what this process may do (root may write anything),
-// and setting them back would set the owner's bits.
-constexpr QFile::Permissions kModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                                         QFile::ExeOther;
-
-// Owner write added for the write, the original permissions back when it goes out of scope.
-class WritableForScope {
-public:
-    explicit WritableForScope(const QString& path) : path_(path), saved_(QFile::permissions(path) & kModeBits) {
-        if (!(saved_ & QFile::WriteOwner)) changed_ = QFile::setPermissions(path_, saved_ | QFile::WriteOwner);
-    }
-    ~WritableForScope() {
-        if (changed_) QFile::setPermissions(path_, saved_);
-    }
-    WritableForScope(const WritableForScope&) = delete;
-    WritableForScope& operator=(const WritableForScope&) = delete;
-
-private:
-    QString path_;
-    QFile::Permissions saved_;
-    bool changed_ = false;
-};
 
 bool Fail(QString* error, const QString& reason) {
     if (error) *error = reason;
@@ -118,7 +95,11 @@ TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
         Fail(error, Reason(file));
         return TagRead::Error;
     }
-    if (file.size() < kId3v1Size) return TagRead::NoTag;
+    // Too short to hold the tag: said, as any other failed read of the tag is, and nothing shown.
+    if (file.size() < kId3v1Size) {
+        Fail(error, path + QStringLiteral("：文件不足128字节，读取超出了文件末尾"));
+        return TagRead::Error;
+    }
     if (!file.seek(file.size() - kId3v1Size)) {
         Fail(error, Reason(file));
         return TagRead::Error;
@@ -137,23 +118,14 @@ TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
 bool WriteId3v1File(const QString& path, const Id3v1Tag& tag, bool appendWhenMissing, QString* error) {
     if (!QFile::exists(path)) return Fail(error, path + QStringLiteral("：文件不存在"));
     if (platform::IsSpecialFile(path)) return Fail(error, path + QStringLiteral("：不是普通文件"));
-    const WritableForScope writable(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return Fail(error, Reason(file));
+    platform::InPlaceFile file(path);
+    if (!file.isOpen()) return Fail(error, file.error());
     const qint64 size = file.size();
-    bool hasTag = false;
-    if (size >= kId3v1Size && file.seek(size - kId3v1Size)) hasTag = file.read(3) == "TAG";
+    const bool hasTag = size >= kId3v1Size && file.read(size - kId3v1Size, 3) == "TAG";
     if (!hasTag && !appendWhenMissing) return Fail(error, path + QStringLiteral("：文件没有标签"));
-    const qint64 at = hasTag ? size - kId3v1Size : size;
-    const QByteArray block = BuildId3v1(tag);
-    const bool written = file.seek(at) && file.write(block) == block.size() && file.flush();
-    if (!written) {
-        const QString reason = Reason(file);
-        // An append that failed half-way must not leave a stray piece of tag behind the audio.
-        if (!hasTag) file.resize(size);
-        return Fail(error, reason);
-    }
-    return true;
+    QString reason;
+    if (file.write(hasTag ? size - kId3v1Size : size, BuildId3v1(tag), &reason)) return true;
+    return Fail(error, reason);
 }
 
 }  // namespace dialogs

@@ -32,12 +32,12 @@ QByteArray FitField(const QString& text, int bytes);
 int GenreFromText(const QString& text);
 
 enum class TagRead { Found, NoTag, Error };
-// Reads the file's last 128 bytes. A file shorter than that has no tag. Error (with the reason in
-// *error) only when the file cannot be read.
+// Reads the file's last 128 bytes. Error (with the reason in *error) when the file cannot be read
+// or is shorter than that.
 TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error = nullptr);
 // Replaces the file's tag when it has one, else appends one when `appendWhenMissing`, else fails.
-// A read-only file is made writable for the write and gets its permissions back whatever
-// happens; a failed append is cut back so the file ends as it was.
+// A read-only file is made writable for the open alone and has its mode back before the write; a
+// failed write (a full disk) leaves the file byte for byte as it was.
 bool WriteId3v1File(const QString& path, const Id3v1Tag& tag, bool appendWhenMissing,
                     QString* error = nullptr);
 

@@ -133,9 +133,11 @@ bool TForm8::FillPage(const QString& caption, QString* error) {
 
     // The timed-shutdown page shows the countdown's own state; it has nothing to fill.
     if (caption == u"网络设置") {
-        FillProxyRows();
+        const bool read = FillProxyRows(error);
         FillTimeOut();
-    } else if (caption == u"常规选项") {
+        return read;
+    }
+    if (caption == u"常规选项") {
         FillGeneralPage();
     } else if (caption == u"列表收藏夹") {
         if (!LoadFavorites(error)) return false;

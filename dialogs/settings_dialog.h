@@ -215,7 +215,7 @@ private:
 
     // settings_proxy_page.cpp
     void ConnectProxyRows();
-    void FillProxyRows();
+    bool FillProxyRows(QString* error);
     void CheckBox3Click();
     void CheckBox14Click();
     void CheckBox13Click();

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include "names/shell_names.h"
 #include "platform/registry.h"
 
 using platform::RootKey;
@@ -9,15 +10,30 @@ using platform::TRegistry;
 
 namespace {
 
-const QString kNetShowKey = QStringLiteral("\\Software\\Microsoft\\NetShow\\Player\\Local");
-const QString kMmsParent = QStringLiteral("\\Software\\Microsoft\\MediaPlayer\\Preferences\\ProxySettings");
-const QString kMmsKey = kMmsParent + QStringLiteral("\\MMS");
-const QString kRealKey = QStringLiteral("\\Software\\RealNetworks\\RealMediaSDK\\6.0\\Preferences");
+// From the root, whatever key an object has open.
+QString RootPath(const char16_t* key) { return u'\\' + QString::fromUtf16(key); }
 
-// A setting of the Real player is the default value of a sub-key named after it.
+const QString kNetShowKey = RootPath(names::kNetShowPlayerKey);
+const QString kMmsParent = RootPath(names::kMmsProxyParentKey);
+const QString kMmsKey = kMmsParent + QStringLiteral("\\MMS");
+const QString kRealKey = RootPath(names::kRealPreferencesKey);
+
+// A setting of the Real player is the default value of a sub-key named after it. The page fill
+// opens the sub-key with create, so a missing one comes into being, empty.
 QString ReadReal(const QString& name) {
     TRegistry reg(RootKey::ClassesRoot);
-    return reg.OpenKeyReadOnly(kRealKey + u'\\' + name) ? reg.ReadString(QString()) : QString();
+    return reg.OpenKey(kRealKey + u'\\' + name, true) ? reg.ReadString(QString()) : QString();
+}
+
+// An integer of the NetShow key. A missing value or one of another type is a read error; the
+// first one found goes to *error.
+int ReadNetShowInteger(const TRegistry& reg, const QString& name, QString* error) {
+    int value = 0;
+    if (reg.ReadInteger(name, &value)) return value;
+    if (error->isEmpty())
+        *error = reg.ValueExists(name) ? QStringLiteral("注册表值“%1”不是整数").arg(name)
+                                       : QStringLiteral("注册表项“%1”中没有值“%2”").arg(reg.CurrentPath(), name);
+    return 0;
 }
 
 bool RealKeyExists() { return TRegistry(RootKey::ClassesRoot).KeyExists(kRealKey); }
@@ -39,16 +55,16 @@ quint32 FromDword(const QByteArray& bytes) {
     return bytes.size() >= 4 ? qFromLittleEndian<quint32>(bytes.constData()) : 0;
 }
 
-TProxyRow ReadHttpRow() {
+TProxyRow ReadHttpRow(QString* error) {
     TProxyRow row;
     QString host;
     QString port = QStringLiteral("80");
     TRegistry netShow;
     if (netShow.OpenKeyReadOnly(kNetShowKey)) {
-        const bool on = netShow.ReadInteger(QStringLiteral("ProxyEnabled"), 0) == 1
-                        && netShow.ReadInteger(QStringLiteral("EnableAutoProxy"), 0) == 0;
-        row.State = on ? Qt::Checked : Qt::Unchecked;
-        port = QString::number(netShow.ReadInteger(QStringLiteral("ProxyPort"), 0));
+        const int enabled = ReadNetShowInteger(netShow, QStringLiteral("ProxyEnabled"), error);
+        const int automatic = ReadNetShowInteger(netShow, QStringLiteral("EnableAutoProxy"), error);
+        row.State = enabled == 1 && automatic == 0 ? Qt::Checked : Qt::Unchecked;
+        port = QString::number(ReadNetShowInteger(netShow, QStringLiteral("ProxyPort"), error));
         host = netShow.ReadString(QStringLiteral("ProxyHost"));
     }
     if (!RealKeyExists()) {
@@ -56,7 +72,8 @@ TProxyRow ReadHttpRow() {
         row.Port = port;
         return row;
     }
-    bool on = row.State == Qt::Checked && ReadReal(QStringLiteral("GetHTTPProxyFromBrowser")) == u"0";
+    const bool fromBrowser = ReadReal(QStringLiteral("GetHTTPProxyFromBrowser")) != u"0";
+    const bool on = row.State == Qt::Checked && !fromBrowser;
     row.State = on ? Qt::Checked : Qt::Unchecked;
     if ((ReadReal(QStringLiteral("HTTPProxySupport")) == u"1") != on) row.State = Qt::PartiallyChecked;
     if (ReadReal(QStringLiteral("HTTPProxyHost")) == host) row.Host = host;
@@ -93,8 +110,12 @@ TProxyRow ReadRealRow(const QString& protocol) {
 
 }  // namespace
 
-TProxyPage ReadProxySettings() {
-    return {ReadHttpRow(), ReadMmsRow(), ReadRealRow(QStringLiteral("RTSP")), ReadRealRow(QStringLiteral("PNA"))};
+TProxyPage ReadProxySettings(QString* error) {
+    QString unread;
+    TProxyPage page{ReadHttpRow(&unread), ReadMmsRow(), ReadRealRow(QStringLiteral("RTSP")),
+                    ReadRealRow(QStringLiteral("PNA"))};
+    if (error) *error = unread;
+    return page;
 }
 
 std::optional<int> ProxyPort(const QString& text) {
@@ -146,7 +167,8 @@ bool CreateProxyKeys(QString* error) {
         return false;
     }
     if (RealKeyExists()) return true;
-    const TProxyRow http = ReadHttpRow();  // as the page shows it without a Real key
+    QString unread;
+    const TProxyRow http = ReadHttpRow(&unread);  // as the page shows it without a Real key
     TRegistry real(RootKey::ClassesRoot);
     if (!real.OpenKey(kRealKey, true)) {
         *error = real.LastError();

@@ -16,8 +16,10 @@ struct TProxyPage {
     TProxyRow Http, Mms, Rtsp, Pna;
 };
 
-// Reads all four rows. Reading creates nothing.
-TProxyPage ReadProxySettings();
+// Reads all four rows. The Real player's setting sub-keys that are missing are made, empty, when
+// its key exists. A NetShow key without one of its integers, or with one of another type, is a
+// read error, told in *error; the rows are read all the same.
+TProxyPage ReadProxySettings(QString* error = nullptr);
 
 // The port as a number when the text is digits 0-9 alone that convert to one; nothing otherwise.
 std::optional<int> ProxyPort(const QString& text);

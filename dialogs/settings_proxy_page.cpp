@@ -42,19 +42,23 @@ void TForm8::ConnectProxyRows() {
     row(ui_->CheckBox15, ui_->Edit8, ui_->Edit9, &TForm8::CheckBox15Click);
 }
 
-void TForm8::FillProxyRows() {
-    const TProxyPage page = ReadProxySettings();
+// A value the page cannot read is told like any failed page fill; the rows are still filled, so
+// none is left showing old values that the next keystroke would write over the stored ones.
+bool TForm8::FillProxyRows(QString* error) {
+    const TProxyPage page = ReadProxySettings(error);
     ShowRow(page.Http, ui_->CheckBox3, ui_->Edit2, ui_->Edit3);
     ShowRow(page.Mms, ui_->CheckBox14, ui_->Edit4, ui_->Edit5);
     ShowRow(page.Rtsp, ui_->CheckBox13, ui_->Edit6, ui_->Edit7);
     ShowRow(page.Pna, ui_->CheckBox15, ui_->Edit8, ui_->Edit9);
     proxyRowsRefused_ = 0;
     ui_->PortMessage->clear();
+    return error->isEmpty();
 }
 
 // The HTTP and MMS ports are numbers: a text that is empty or holds anything but the digits 0-9
 // becomes "0", a change of the edit that writes the row with that port. Digits too many for a
-// number do not convert: said, and nothing written.
+// number do not convert: said, and nothing of the row is written (storing the switch, or the MMS
+// style, before a port that then failed to convert left a half-written row).
 std::optional<int> TForm8::CheckedPort(int row, QLineEdit* port) {
     const QString text = port->text();
     if (text.isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {

@@ -11,7 +11,10 @@ inline constexpr char16_t kSettingsKey[] = u"Software\\Velmora";
 // Under kSettingsKey: the folders the links' writer made, deepest first, one per line.
 inline constexpr char16_t kMadeFoldersValue[] = u"MadeFolders";
 // The other players' proxy keys, which the first run makes where they are missing: the media
-// player's under HKEY_CURRENT_USER, the RealAudio one's under HKEY_CLASSES_ROOT.
+// player's under HKEY_CURRENT_USER, the RealAudio one's under HKEY_CLASSES_ROOT. The older media
+// player keeps its HTTP proxy in the NetShow key (HKEY_CURRENT_USER), which the network page
+// writes and our network sources read.
+inline constexpr char16_t kNetShowPlayerKey[] = u"Software\\Microsoft\\NetShow\\Player\\Local";
 inline constexpr char16_t kMmsProxyParentKey[] = u"Software\\Microsoft\\MediaPlayer\\Preferences\\ProxySettings";
 inline constexpr char16_t kRealPreferencesKey[] = u"Software\\RealNetworks\\RealMediaSDK\\6.0\\Preferences";
 inline constexpr char16_t kWorkPathValue[] = u"WorkPath";

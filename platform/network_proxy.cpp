@@ -2,14 +2,16 @@
 
 #include <gst/gst.h>
 
+#include "names/shell_names.h"
 #include "platform/registry.h"
 
 namespace platform {
 
 namespace {
 
-const QString kHttpKey = QStringLiteral("\\Software\\Microsoft\\NetShow\\Player\\Local");
-const QString kRealKey = QStringLiteral("\\Software\\RealNetworks\\RealMediaSDK\\6.0\\Preferences");
+// From the root, whatever key an object has open.
+const QString kHttpKey = u'\\' + QString::fromUtf16(names::kNetShowPlayerKey);
+const QString kRealKey = u'\\' + QString::fromUtf16(names::kRealPreferencesKey);
 
 // A setting of the Real player is the default value of a sub-key named after it.
 QString ReadReal(const QString& name) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -11,9 +13,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMutex>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include "dialogs/dialog_targets.h"
@@ -25,6 +29,7 @@
 #include "player/playlist/station_code.h"
 #include "tests/gst_encode.h"
 #include "tests/media_fixtures.h"
+#include "tests/small_tmpfs.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -121,6 +126,80 @@ TEST_F(FileInfoTest, UnwritableFileReportsFailure) {
     form_.Load("<?" + dir_.file("a.mp3") + "?>", "*.mp3");
     form_.SetMP3Tag(dir_.file("gone.mp3"));
     EXPECT_EQ(messages_, QStringList({QStringLiteral("不能修改该文件，更新ID3信息失败！  ")}));
+}
+
+// A save on a full disk says it failed and leaves the song byte for byte as it was: the disk had
+// room for only part of the tag, which stayed behind the audio. Once there is room, the same
+// save goes through.
+TEST_F(FileInfoTest, ASaveOnAFullDiskLeavesTheSongAsItWas) {
+    testing_support::SmallTmpfs disk(dir_.file("disk"), 64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+    SetMediaTagSource([](const QString&, platform::MediaTags* tags) {
+        tags->title = QStringLiteral("Old");
+        return true;
+    });
+    // 82 bytes short of a page: the disk still takes 82 bytes of the tag, then no more.
+    const QByteArray audio(2 * 4096 - 82, 'a');
+    const QString song = dir_.file("disk/song.mp3");
+    dir_.write("disk/song.mp3", audio);
+    ASSERT_TRUE(disk.Fill("filler"));
+    form_.Load("<?" + song + "?>", "*.mp3");
+    WaitForTags();
+    ASSERT_TRUE(SaveEnabled());
+    Type("Edit2", "New title");
+    form_.findChild<QPushButton*>("Button2")->click();
+    EXPECT_EQ(messages_, QStringList({QStringLiteral("不能修改该文件，更新ID3信息失败！  ")}));
+    EXPECT_EQ(dir_.read("disk/song.mp3"), audio);
+
+    ASSERT_TRUE(QFile::remove(dir_.file("disk/filler")));
+    messages_.clear();
+    form_.findChild<QPushButton*>("Button2")->click();
+    EXPECT_EQ(messages_, QStringList({QStringLiteral("完成更新ID3信息！  ")}));
+    const QByteArray after = dir_.read("disk/song.mp3");
+    ASSERT_EQ(after.size(), audio.size() + 128);
+    EXPECT_EQ(after.mid(audio.size(), 13), "TAGNew title ");
+}
+
+// A file too short to hold the tag is a failed read: said in a box, nothing filled, nothing to save.
+TEST_F(FileInfoTest, AFileShorterThanTheTagIsAFailedRead) {
+    dir_.write("s.mp3", QByteArray(100, 'a'));
+    QStringList captions;
+    platform::SetMessageRecorder([&](const QString& text, const QString& caption, platform::MessageIcon) {
+        messages_ << text;
+        captions << caption;
+    });
+    form_.Load("<?" + dir_.file("s.mp3") + "?>", "*.mp3");
+    EXPECT_EQ(messages_, QStringList({dir_.file("s.mp3") + QStringLiteral("：文件不足128字节，读取超出了文件末尾")}));
+    EXPECT_EQ(captions, QStringList({QStringLiteral("错误")}));
+    EXPECT_FALSE(form_.TagPending()) << "no other reader is asked";
+    EXPECT_TRUE(Text("Edit2").isEmpty());
+    EXPECT_FALSE(SaveEnabled());
+}
+
+// The path's own menu holds one hidden item: a right click opens no menu, not the edit's usual one.
+TEST_F(FileInfoTest, ThePathsMenuHasOneHiddenItemAndOpensNothing) {
+    auto* path = form_.findChild<QLineEdit*>("Edit1");
+    auto* menu = path->findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_FALSE(menu->actions().first()->isVisible());
+    EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    form_.Load("<?http://h/a.mp3?>", "*.mp3");
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), path->mapToGlobal(QPoint(5, 5)));
+    // A menu opened by the click is seen and closed again, whether it is shown modally or not.
+    bool shown = false;
+    const auto seeAndClose = [&shown] {
+        if (QWidget* open = QApplication::activePopupWidget()) {
+            shown = true;
+            open->close();
+        }
+    };
+    QTimer::singleShot(0, seeAndClose);
+    QCoreApplication::sendEvent(path, &click);
+    seeAndClose();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // A title typed for an MP3 without the tag is appended and read back by GStreamer; the audio

@@ -1,13 +1,18 @@
 // The 128-byte tag: parsing hostile blocks, building fields in GB18030, and writing a file's tag
-// without touching its audio bytes.
+// without touching its audio bytes, even when the write fails.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dialogs/id3v1_tag.h"
 #include "platform/text_file.h"
 #include "tests/fifo_watchdog.h"
+#include "tests/file_size_limit.h"
 #include "tests/test_support.h"
 
 using dialogs::Id3v1Tag;
@@ -93,10 +98,12 @@ protected:
     testing_support::TempFolder dir_;
 };
 
-TEST_F(Id3v1File, ShortFileHasNoTagAndNoError) {
+TEST_F(Id3v1File, AShortFileAMissingOneAndAFifoFailToRead) {
     dir_.write("s.mp3", "TAG");
     Id3v1Tag tag;
-    EXPECT_EQ(dialogs::ReadId3v1File(dir_.file("s.mp3"), &tag), dialogs::TagRead::NoTag);
+    QString error;
+    EXPECT_EQ(dialogs::ReadId3v1File(dir_.file("s.mp3"), &tag, &error), dialogs::TagRead::Error);
+    EXPECT_EQ(error, dir_.file("s.mp3") + QStringLiteral("：文件不足128字节，读取超出了文件末尾"));
     EXPECT_EQ(dialogs::ReadId3v1File(dir_.file("missing.mp3"), &tag), dialogs::TagRead::Error);
     // A FIFO named like a song is refused, never opened.
     testing_support::FifoWatchdog fifo(dir_.file("f.mp3"));
@@ -139,14 +146,51 @@ TEST_F(Id3v1File, AppendsWhenThereIsNoTagOrRefuses) {
     EXPECT_EQ(dir_.read("tiny.mp3").left(6), "abcTAG");
 }
 
-TEST_F(Id3v1File, ReadOnlyFileStaysReadOnly) {
+// A write that fails half-way (a full disk; here the file-size limit, which fails the same way)
+// leaves no piece of the tag behind the audio.
+TEST_F(Id3v1File, AWriteThatFailsHalfWayLeavesTheFileAsItWas) {
+    const QByteArray audio = Audio(300);
+    dir_.write("n.mp3", audio);
+    QString error;
+    {
+        const testing_support::FileSizeLimit limit(audio.size() + 46);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(dialogs::WriteId3v1File(dir_.file("n.mp3"), {"T", "", "", "", "", 1, 0}, true, &error));
+    }
+    EXPECT_EQ(dir_.read("n.mp3"), audio);
+    EXPECT_EQ(error, dir_.file("n.mp3") + QStringLiteral("：文件太大"));
+}
+
+// The mode goes back before the first byte is written, so a kill during the write cannot leave
+// the file writable. The file's events are read in their order: every change of its mode comes
+// before its first change of content.
+TEST_F(Id3v1File, AReadOnlyFileHasItsModeBackBeforeTheWrite) {
     dir_.write("r.mp3", Audio(200) + Block("x"));
     const QString path = dir_.file("r.mp3");
-    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup;
-    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
-    EXPECT_TRUE(dialogs::WriteId3v1File(path, {"y", "", "", "", "", 1, 0}, true));
-    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(name.constData(), 0440), 0);
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, name.constData(), IN_ATTRIB | IN_MODIFY), 0);
+    {
+        const testing_support::AsOrdinaryUser user;  // as root the file opens for writing anyway
+        EXPECT_TRUE(dialogs::WriteId3v1File(path, {"y", "", "", "", "", 1, 0}, true));
+    }
+    QString order;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(events, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            order += reinterpret_cast<inotify_event*>(at)->mask & IN_ATTRIB ? u'A' : u'M';
+    ::close(events);
+    // Mode changes, then writes (the queue merges repeats of one event): none after the first write.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^A+M+$")).match(order).hasMatch()) << order.toStdString();
+    struct stat after;
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0440u);
+    Id3v1Tag tag;
+    ASSERT_EQ(dialogs::ReadId3v1File(path, &tag), dialogs::TagRead::Found);
+    EXPECT_EQ(tag.title, "y");
+    ::chmod(name.constData(), 0640);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -145,8 +146,10 @@ TEST_F(ProxyPageTest, AnHttpPortWithOtherThanDigitsBecomesZeroAndRealPortsAreSto
     ASSERT_TRUE(Widget<QCheckBox>(form, "CheckBox3")->isChecked());
     Widget<QLineEdit>(form, "Edit3")->setText("99999999999");
     EXPECT_FALSE(Widget<QLabel>(form, "PortMessage")->text().isEmpty()) << "too many digits to convert";
+    Widget<QCheckBox>(form, "CheckBox3")->click();
     ASSERT_TRUE(reg.OpenKeyReadOnly(kNetShow));
     EXPECT_EQ(reg.ReadInteger("ProxyPort", 0), 8080) << "and nothing written";
+    EXPECT_EQ(reg.ReadInteger("ProxyEnabled", 0), 1) << "not even the switch: no half-written row";
     Widget<QLineEdit>(form, "Edit3")->setText("8080");
     EXPECT_TRUE(Widget<QLabel>(form, "PortMessage")->text().isEmpty());
     ASSERT_TRUE(reg.OpenKeyReadOnly(kNetShow));
@@ -246,6 +249,10 @@ TEST_F(ProxyPageTest, MmsPortIsFourLittleEndianBytesAndPnaWritesItsOwnSupport) {
     ASSERT_TRUE(mms.OpenKeyReadOnly("\\Software\\Microsoft\\MediaPlayer\\Preferences\\ProxySettings\\MMS"));
     EXPECT_EQ(mms.ReadBinaryData("ProxyPort"), QByteArray::fromHex("db060000"));
     EXPECT_EQ(mms.ReadBinaryData("ProxyStyle"), QByteArray::fromHex("02000000"));
+    Widget<QLineEdit>(form, "Edit5")->setText("99999999999");
+    Widget<QCheckBox>(form, "CheckBox14")->click();
+    EXPECT_EQ(mms.ReadBinaryData("ProxyStyle"), QByteArray::fromHex("02000000")) << "a row whose port fails keeps its style";
+    EXPECT_EQ(mms.ReadBinaryData("ProxyPort"), QByteArray::fromHex("db060000"));
     EXPECT_TRUE(Widget<QCheckBox>(form, "CheckBox13")->isChecked());
     Widget<QLineEdit>(form, "Edit9")->setText("554");
     Widget<QCheckBox>(form, "CheckBox15")->click();
@@ -255,6 +262,54 @@ TEST_F(ProxyPageTest, MmsPortIsFourLittleEndianBytesAndPnaWritesItsOwnSupport) {
     EXPECT_EQ(real.ReadString(QString()), "0");
     ASSERT_TRUE(real.OpenKeyReadOnly(QString(kReal) + "\\RTSPProxySupport"));
     EXPECT_EQ(real.ReadString(QString()), "1");
+}
+
+// The page fill makes the Real player's missing setting keys, empty, as that player's own
+// preferences would hold them.
+TEST_F(ProxyPageTest, TheFillMakesTheRealSettingKeysThatAreMissing) {
+    RealValue("RTSPProxyHost", "r.example");
+    TForm8 form;
+    form.SelectPage(11);
+    platform::TRegistry real(platform::RootKey::ClassesRoot);
+    ASSERT_TRUE(real.OpenKeyReadOnly(kReal));
+    QStringList made = real.GetKeyNames();
+    made.sort();
+    EXPECT_EQ(made, QStringList({"GetHTTPProxyFromBrowser", "HTTPProxyHost", "HTTPProxyPort", "HTTPProxySupport",
+                                 "PNAProxyHost", "PNAProxyPort", "PNAProxySupport", "RTSPProxyHost", "RTSPProxyPort",
+                                 "RTSPProxySupport"}));
+    ASSERT_TRUE(real.OpenKeyReadOnly(QString(kReal) + "\\PNAProxyPort"));
+    EXPECT_TRUE(real.GetValueNames().isEmpty()) << "made empty";
+    ASSERT_TRUE(real.OpenKeyReadOnly(QString(kReal) + "\\RTSPProxyHost"));
+    EXPECT_EQ(real.ReadString(QString()), "r.example") << "one that exists is left as it is";
+    EXPECT_EQ(Widget<QLineEdit>(form, "Edit6")->text(), "r.example");
+}
+
+// A NetShow key missing one of its numbers, or holding one of another type, is a read error, told
+// as every failed page fill is; the rest of the page is filled all the same.
+TEST_F(ProxyPageTest, ANetShowKeyWithoutItsNumbersIsAReadErrorShownInABox) {
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kNetShow, true));
+    reg.WriteInteger("EnableAutoProxy", 0);
+    reg.WriteInteger("ProxyPort", 8080);
+    reg.WriteString("ProxyHost", "H");
+    platform::TRegistry mms;
+    ASSERT_TRUE(mms.OpenKey("\\Software\\Microsoft\\MediaPlayer\\Preferences\\ProxySettings", true));
+    {
+        TForm8 form;
+        form.SelectPage(11);
+        const auto* box = form.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr) << "the failure is shown";
+        EXPECT_EQ(box->text(), QStringLiteral("页面[网络设置]出错：注册表项“Software\\Microsoft\\NetShow\\Player\\Local”"
+                                              "中没有值“ProxyEnabled”"));
+        EXPECT_EQ(Widget<QLineEdit>(form, "Edit5")->text(), "1755") << "the other rows are filled";
+        EXPECT_EQ(Widget<QLineEdit>(form, "Edit2")->text(), "H");
+    }
+    reg.WriteString("ProxyEnabled", "1");
+    TForm8 form;
+    form.SelectPage(11);
+    const auto* box = form.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("页面[网络设置]出错：注册表值“ProxyEnabled”不是整数"));
 }
 
 // No other program makes the MMS and Real keys here: the first run does, and every row can be

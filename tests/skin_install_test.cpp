@@ -12,9 +12,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
+#include <QFileSystemModel>
+#include <QApplication>
+#include <QPushButton>
+#include <sys/stat.h>
 
 #include "dialogs/dialog_targets.h"
+#include "dialogs/folder_picker.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
@@ -122,7 +129,7 @@ TEST_F(SkinPageTest, ListsFoldersWithMainAndArchivesTheFolderDoesNotShadow) {
     EXPECT_EQ(entries.first(), "<默认界面>");
     QStringList rest = entries.mid(1);
     rest.sort();
-    EXPECT_EQ(rest, QStringList({"Blue", "Red.zip", "y.vsz"}));
+    EXPECT_EQ(rest, QStringList({"Blue", "Red.zip", "x.vsz", "y.vsz"})) << "every .vsz is listed, archive or not";
     EXPECT_EQ(List()->currentItem()->text(), "Red.zip") << "the last installed entry is selected";
 
     Ctrl->WriteString("SkinsPath", dir_.file("nowhere/"));
@@ -182,11 +189,12 @@ TEST_F(SkinPageTest, BrokenArchivesKeepTheCurrentSkinAndSaySo) {
                                                  zip_writer::File("eqmain.bmp", QByteArray(4000, 'e'))});
     dir_.write("skins/Cut.wsz", good.left(good.size() / 2));
     dir_.write("skins/Text.wsz", "no archive at all");
+    dir_.write("skins/Plain.vsz", "no archive either");
     Archive("Bomb.wsz", {zip_writer::File("main.bmp", "m"), zip_writer::Zeros("eqmain.bmp", 1024)});
     zip_writer::Entry liar = zip_writer::Zeros("eqmain.bmp", 1024);
     liar.size = 100;
     Archive("Liar.wsz", {zip_writer::File("main.bmp", "m"), liar});
-    for (const QString entry : {"Cut.wsz", "Text.wsz", "Bomb.wsz", "Liar.wsz"}) {
+    for (const QString entry : {"Cut.wsz", "Text.wsz", "Plain.vsz", "Bomb.wsz", "Liar.wsz"}) {
         messages_.clear();
         Click(entry);
         ExpectCurrentSkinKept();
@@ -194,6 +202,55 @@ TEST_F(SkinPageTest, BrokenArchivesKeepTheCurrentSkinAndSaySo) {
         EXPECT_TRUE(messages_.first().contains(entry)) << messages_.first().toStdString();
         EXPECT_TRUE(Strays().isEmpty()) << entry.toStdString() << ": " << Strays().join(' ').toStdString();
     }
+    messages_.clear();
+    Click("Plain.vsz");
+    EXPECT_EQ(messages_, QStringList({QStringLiteral("界面安装失败，当前界面保持不变：\nPlain.vsz 不是有效的皮肤压缩文件。")}));
+}
+
+// The current-skin folder is made as the user's other folders are, under the umask, not private.
+TEST_F(SkinPageTest, TheInstalledSkinFolderFollowsTheUmask) {
+    dir_.write("skins/Blue/main.bmp", "blue main");
+    Archive("Night.wsz", {zip_writer::File("main.bmp", "night main")});
+    const mode_t saved = ::umask(022);
+    for (const char* entry : {"Blue", "Night.wsz"}) {
+        Click(entry);
+        struct stat made;
+        ASSERT_EQ(::stat(QFile::encodeName(dir_.file("skins/default")).constData(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 0755u) << entry;
+    }
+    ::umask(saved);
+    EXPECT_EQ(dir_.read("skins/default/main.bmp"), "night main");
+}
+
+// The list is built again only when the folder picker chose another folder: choosing the same one
+// keeps the list (and its selection) as it was, even when the folder has changed meanwhile.
+TEST_F(SkinPageTest, TheListIsRebuiltOnlyWhenTheChosenFolderChanged) {
+    dir_.write("skins/Blue/main.bmp", "b");
+    dir_.write("other/Red/main.bmp", "r");
+    Ctrl->WriteString("SkinsName", "Blue");
+    form_->LoadPage("选择界面");
+    ASSERT_EQ(Entries(), QStringList({"<默认界面>", "Blue"}));
+    dir_.write("skins/Green/main.bmp", "added after the list was made");
+    const auto choose = [this](const QString& folder) {
+        QTimer::singleShot(0, [folder] {
+            auto* picker = qobject_cast<TForm7*>(QApplication::activeModalWidget());
+            if (!picker) return;
+            if (!folder.isEmpty()) {
+                auto* tree = picker->findChild<QTreeView*>("ShellTreeView1");
+                tree->setCurrentIndex(static_cast<QFileSystemModel*>(tree->model())->index(folder));
+            }
+            picker->findChild<QPushButton*>("Button1")->click();
+        });
+        Widget<QPushButton>(*form_, "Button3")->click();
+    };
+    choose(QString());  // the folder it opened at
+    EXPECT_EQ(Ctrl->ReadString("SkinsPath", ""), dir_.file("skins/"));
+    EXPECT_EQ(Entries(), QStringList({"<默认界面>", "Blue"})) << "the same folder again: no rebuild";
+    EXPECT_EQ(List()->currentItem()->text(), "Blue");
+    choose(dir_.file("other"));
+    EXPECT_EQ(Ctrl->ReadString("SkinsPath", ""), dir_.file("other/"));
+    EXPECT_EQ(Entries(), QStringList({"<默认界面>", "Red"}));
+    EXPECT_EQ(List()->currentRow(), -1) << "nothing is selected in the new list";
 }
 
 TEST_F(SkinPageTest, TheBuiltInEntryRemovesTheSkinFolderAndNoSelectionDoesNothing) {

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <algorithm>
 
 #include "platform/reasons.h"
@@ -24,12 +24,6 @@ bool IsArchiveExtension(const QString& upper) {
     return upper == QLatin1String(".WSZ") || upper == QLatin1String(".ZIP") || upper == QLatin1String(".VSZ");
 }
 
-// A .vsz is installable only when it is a zip archive: no other reader of the format exists.
-bool StartsAsZip(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
-}
-
 bool Listable(const QFileInfo& info) {
     const QString name = info.fileName();
     if (info.isDir())
@@ -39,7 +33,8 @@ bool Listable(const QFileInfo& info) {
     const QString extension = UpperExtension(name);
     if (extension == QLatin1String(".ZIP")) return info.size() < kMaxListedZipBytes;
     if (extension == QLatin1String(".WSZ")) return true;
-    return extension == QLatin1String(".VSZ") && StartsAsZip(info.filePath());
+    // Every .vsz is listed; one that is not a zip archive fails to install, saying so.
+    return extension == QLatin1String(".VSZ");
 }
 
 // An archive whose base name (before its first ".") is also in the list gives way to that entry.
@@ -129,6 +124,35 @@ bool SwapIn(const QString& staged, const QString& target, QString* error) {
     RemovePath(aside);
     return true;
 }
+
+// The folder an install is built in, beside the current-skin folder so the swap is a rename;
+// hidden and without main.bmp until it is filled, so no list shows it. Made as every folder of
+// ours is, by mkdir under the user's umask: a temporary folder's 0700 stayed on skins/default
+// once it was swapped in. Removed on leaving scope unless kept.
+class StagingFolder {
+public:
+    explicit StagingFolder(const QString& skins) {
+        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
+            QString name = skins + QStringLiteral(".installing-");
+            for (int i = 0; i < 6; ++i) name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+            if (QDir().mkdir(name)) path_ = name;  // false for a name that is taken
+        }
+    }
+    ~StagingFolder() {
+        if (!path_.isEmpty() && !kept_) QDir(path_).removeRecursively();
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    bool isValid() const { return !path_.isEmpty(); }
+    QString path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -239,9 +263,7 @@ bool InstallSkin(const QString& installFolder, const QString& skinsPath, const Q
         return false;
     }
     QDir().mkpath(skins);
-    // Beside the current-skin folder, so the swap is a rename; hidden and without main.bmp until
-    // it is filled, so no list shows it.
-    QTemporaryDir staging(skins + QStringLiteral(".installing-XXXXXX"));
+    StagingFolder staging(skins);
     if (!staging.isValid()) {
         *error = QStringLiteral("无法写入皮肤文件夹。");
         return false;
@@ -262,6 +284,6 @@ bool InstallSkin(const QString& installFolder, const QString& skinsPath, const Q
     }
     MakeBalanceFromVolume(staged);
     if (!SwapIn(staging.path(), target, error)) return false;
-    staging.setAutoRemove(false);  // it is the current skin now
+    staging.keep();  // it is the current skin now
     return true;
 }

@@ -14,7 +14,7 @@
 QString BuiltInSkinEntry();
 
 // The entries of a skins folder, in the file system's order: folders holding main.bmp (not
-// "default"), .wsz archives, .zip archives under 1 MB and .vsz files that are zip archives; an
+// "default"), .wsz archives, .zip archives under 1 MB and .vsz files; an
 // archive is left out when a folder or another entry holds its base name. The built-in entry is
 // not among them.
 QStringList ListSkinFolder(const QString& folder);
