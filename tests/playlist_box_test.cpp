@@ -211,7 +211,7 @@ TEST_F(PlaylistBoxTest, OnlyLineFeedsAndNulsKeepATextFromBeingAnEntry) {
     const QStringList saved = box_->Items();
     box_->loadList(dir_.file("saved.kpl"), true);
     EXPECT_EQ(box_->Items(), saved);
-    EXPECT_EQ(Paths()[2], dir_.file("t/<?odd?>.mp3")) << "read back, it is still that path";
+    EXPECT_EQ(Paths().value(2), dir_.file("t/<?odd?>.mp3")) << "read back, it is still that path";
 
     // A .kpl opened in place of the rows keeps every line as it stands but one holding a NUL.
     const QString longLine = "<?/m/" + QString(40000, 'a') + ".mp3?>";
