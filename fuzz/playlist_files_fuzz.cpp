@@ -31,7 +31,7 @@ void CheckKept(const QStringList& lines, const QStringList& kept) {
 // shifted by its first byte, puts each of its bytes at a piece's end in some run: the .kpl read
 // must give the lines the whole file's text gives.
 void CheckAcrossPieces(const QByteArray& bytes) {
-    if (bytes.isEmpty() || static_cast<unsigned char>(bytes[0]) % 4 != 0) return;
+    if (bytes.isEmpty()) return;
     const QByteArray whole = bytes.repeated(int((1 << 20) / bytes.size() + 2)).mid(static_cast<unsigned char>(bytes[0]) % bytes.size());
     const QString path = fuzz::WriteScratchFile("long.kpl", reinterpret_cast<const uint8_t*>(whole.constData()),
                                                 size_t(whole.size()));
@@ -61,14 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The file readers must agree with the line functions they are built from; a file that is
     // not text is refused whole.
-    const bool text = playlist::IsTextHead(bytes);
+    const bool isText = playlist::IsTextHead(bytes);
     const QString path = fuzz::WriteScratchFile("list.m3u", data, size);
     QStringList fromFile;
-    FUZZ_CHECK(playlist::ReadListFile(path, Masks(), &fromFile) == text);
-    FUZZ_CHECK(fromFile == (text ? kept : QStringList()));
+    FUZZ_CHECK(playlist::ReadListFile(path, Masks(), &fromFile) == isText);
+    FUZZ_CHECK(fromFile == (isText ? kept : QStringList()));
     QStringList entries;
-    FUZZ_CHECK(playlist::ReadKpl(path, &entries) == text);
-    FUZZ_CHECK(entries == (text ? lines : QStringList()));
+    FUZZ_CHECK(playlist::ReadKpl(path, &entries) == isText);
+    FUZZ_CHECK(entries == (isText ? lines : QStringList()));
     CheckAcrossPieces(bytes);
 
     // A mask list built from hostile decoder settings still holds only distinct, usable masks.
