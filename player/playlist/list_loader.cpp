@@ -37,6 +37,12 @@ QString RefusedEntriesNote(int refused) {
     return QStringLiteral("已跳过 %1 个含换行符或空字符、不能作为文件名的条目。").arg(refused);
 }
 
+QString UnreadableFoldersNote(const QStringList& folders) {
+    QStringList lines = folders.mid(0, 5);  // the first few say enough
+    if (folders.size() > 5) lines << QStringLiteral("……");
+    return QStringLiteral("有 %1 个文件夹无法读取，已跳过：\n").arg(folders.size()) + lines.join(u'\n');
+}
+
 ListLoader::ListLoader(QStringList masks, ListLoadLimits limits) : masks_(std::move(masks)), limits_(limits) {}
 
 bool ListLoader::Load(const QString& path, QStringList* entries, QString* error) {

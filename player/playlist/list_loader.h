@@ -27,6 +27,9 @@ bool IsPresentFile(const QString& path);
 // The user's note on entries refused for a line feed or a NUL.
 QString RefusedEntriesNote(int refused);
 
+// The user's note on the folders a scan could not read ("<folder>：<reason>" each).
+QString UnreadableFoldersNote(const QStringList& folders);
+
 class ListLoader {
 public:
     explicit ListLoader(QStringList masks, ListLoadLimits limits = {});

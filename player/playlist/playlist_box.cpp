@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -278,34 +279,16 @@ private:
     QStringList pending_;
 };
 
-// The folders a scan could not read, said once when the outermost scan ends: they were skipped
-// without a word.
-class ScanSkips {
-public:
-    ScanSkips() { ++State().depth; }
-    ~ScanSkips() {
-        Shared& state = State();
-        if (--state.depth > 0 || state.unreadable.isEmpty()) return;
-        const QStringList unreadable = std::exchange(state.unreadable, {});
-        if (PlayerClosing()) return;
-        QStringList lines = unreadable.mid(0, 5);
-        if (unreadable.size() > 5) lines << QStringLiteral("……");
-        SayNotice(QStringLiteral("有 %1 个文件夹无法读取，已跳过：\n").arg(unreadable.size()) + lines.join(u'\n'));
-    }
-    ScanSkips(const ScanSkips&) = delete;
-    ScanSkips& operator=(const ScanSkips&) = delete;
-    void Unreadable(const QString& folder, const QString& reason) { State().unreadable << folder + u'：' + reason; }
-
-private:
-    struct Shared {
-        int depth = 0;
-        QStringList unreadable;
-    };
-    static Shared& State() {
-        static Shared shared;
-        return shared;
-    }
+// The folders a scan could not read (they were skipped without a word), said once when the
+// outermost scan ends.
+struct ScanSkips {
+    int depth = 0;
+    QStringList unreadable;
 };
+ScanSkips& Skips() {
+    static ScanSkips skips;
+    return skips;
+}
 
 // A folder's files grouped by mask in mask-list order (a file matching two masks comes twice).
 bool ScanFiles(FolderScan& scan, const QString& base, const QList<platform::FolderEntry>& entries,
@@ -559,10 +542,15 @@ void TListBox1::SearchFile(const QString& folder, bool recurse) {
     if (PlayerClosing() || folder.isEmpty()) return;
     BuildMaskList();
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    ScanSkips skips;
-    QString unreadable;
-    const QList<platform::FolderEntry> entries = platform::ListFolder(base, &unreadable);
-    if (!unreadable.isEmpty()) skips.Unreadable(base, unreadable);
+    ScanSkips& skips = Skips();
+    ++skips.depth;
+    const auto said = qScopeGuard([&skips] {
+        const QStringList unreadable = --skips.depth == 0 ? std::exchange(skips.unreadable, {}) : QStringList();
+        if (!unreadable.isEmpty() && !PlayerClosing()) SayNotice(playlist::UnreadableFoldersNote(unreadable));
+    });
+    QString reason;
+    const QList<platform::FolderEntry> entries = platform::ListFolder(base, &reason);
+    if (!reason.isEmpty()) skips.unreadable << base + u'：' + reason;
     FolderScan scan(*this);
     // The masks are copied: the box may go away while the scan lets events run.
     if (!ScanFiles(scan, base, entries, QStringList(MaskList)) || !recurse) return;
