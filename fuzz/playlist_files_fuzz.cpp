@@ -27,6 +27,23 @@ void CheckKept(const QStringList& lines, const QStringList& kept) {
     }
 }
 
+// The readers decode a list a piece (1 MiB) at a time. The input, repeated past a piece and
+// shifted by its first byte, puts each of its bytes at a piece's end in some run: the .kpl read
+// must give the lines the whole file's text gives.
+void CheckAcrossPieces(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return;
+    const QByteArray whole = bytes.repeated(int((1 << 20) / bytes.size() + 2)).mid(static_cast<unsigned char>(bytes[0]) % bytes.size());
+    const QString path = fuzz::WriteScratchFile("long.kpl", reinterpret_cast<const uint8_t*>(whole.constData()),
+                                                size_t(whole.size()));
+    QStringList expected;
+    if (playlist::IsTextHead(whole)) expected = platform::SplitLines(playlist::DecodeListBytes(whole, true, {}));
+    QStringList entries;
+    bool cut = false;
+    FUZZ_CHECK(playlist::ReadKpl(path, &entries, nullptr, &cut) == playlist::IsTextHead(whole));
+    FUZZ_CHECK(cut == (expected.size() > playlist::kMaxListFileLines));
+    FUZZ_CHECK(entries == expected.mid(0, playlist::kMaxListFileLines));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,14 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (playlist::IsKplAppendLine(line)) FUZZ_CHECK(!line.contains(".kpl", Qt::CaseInsensitive) && line.contains('.'));
     }
 
-    // The file readers must agree with the line functions they are built from.
+    // The file readers must agree with the line functions they are built from; a file that is
+    // not text is refused whole.
+    const bool isText = playlist::IsTextHead(bytes);
     const QString path = fuzz::WriteScratchFile("list.m3u", data, size);
     QStringList fromFile;
-    FUZZ_CHECK(playlist::ReadListFile(path, Masks(), &fromFile));
-    FUZZ_CHECK(fromFile == kept);
+    FUZZ_CHECK(playlist::ReadListFile(path, Masks(), &fromFile) == isText);
+    FUZZ_CHECK(fromFile == (isText ? kept : QStringList()));
     QStringList entries;
-    FUZZ_CHECK(playlist::ReadKpl(path, &entries));
-    FUZZ_CHECK(entries == lines);
+    FUZZ_CHECK(playlist::ReadKpl(path, &entries) == isText);
+    FUZZ_CHECK(entries == (isText ? lines : QStringList()));
+    CheckAcrossPieces(bytes);
 
     // A mask list built from hostile decoder settings still holds only distinct, usable masks.
     const QString settings = platform::DecodeText(bytes.left(256));

@@ -1,8 +1,9 @@
 // Drives from the mount table and the optical devices; folder listings for the folder scan.
 #include "platform/drives.h"
 
+#include "platform/file_names.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -185,7 +186,7 @@ QString AudioTrackName(int track) {
     return QStringLiteral("Track%1.cda").arg(track, 2, 10, QLatin1Char('0'));
 }
 
-QList<FolderEntry> ListFolder(const QString& folder) {
+QList<FolderEntry> ListFolder(const QString& folder, QString* error) {
     QList<FolderEntry> entries;
     const QString root = WithSlash(folder);
     for (const Drive& drive : LastDrives()) {
@@ -193,14 +194,13 @@ QList<FolderEntry> ListFolder(const QString& folder) {
         for (int track : drive.audioTracks) entries.append({AudioTrackName(track), false, false, false});
         return entries;
     }
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Read through the file-name stand-in: Qt's listing leaves out names that are not UTF-8.
+    QList<FolderName> names;
+    ReadFolderNames(root, &names, error);
     QList<QString> keys;
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        entries.append({info.fileName(), info.isDir(), info.isSymLink(), info.fileName().startsWith(u'.'),
-                        info.exists() && !info.isDir() && !info.isFile()});
-    }
+    for (FolderName& found : names)
+        entries.append({std::move(found.name), found.folder, found.link, false, found.special});
+    for (FolderEntry& entry : entries) entry.hidden = entry.name.startsWith(u'.');
     // NTFS orders a folder by upper-cased names, compared by code unit.
     QList<int> order(entries.size());
     std::iota(order.begin(), order.end(), 0);

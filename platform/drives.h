@@ -36,8 +36,9 @@ struct FolderEntry {
 
 // The entries of a folder of every kind ("." and ".." left out), ordered as an NTFS volume lists
 // them (by upper-cased name). The root of an audio-CD drive from the last LogicalDrives() (or the
-// fake list) lists its tracks. A folder that cannot be read lists nothing.
-QList<FolderEntry> ListFolder(const QString& folder);
+// fake list) lists its tracks. A folder that cannot be read lists nothing, with the reason in
+// *error.
+QList<FolderEntry> ListFolder(const QString& folder, QString* error = nullptr);
 
 // A Windows file mask ("*.mp3", "*.mp?": "*" any run, "?" one character), matched without regard
 // to case as Windows matches names; collections copied from it mix .MP3 and .mp3.

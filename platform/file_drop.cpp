@@ -1,5 +1,7 @@
 #include "platform/file_drop.h"
 
+#include "platform/file_names.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -17,7 +19,7 @@ QStringList FileDropTarget::PathsOf(const QMimeData* data) {
     QStringList paths;
     if (!data) return paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) paths.append(url.toLocalFile());
+        if (url.isLocalFile()) paths.append(PathOfFileUrl(url));
     }
     return paths;
 }

@@ -17,7 +17,8 @@ public:
     using Handler = std::function<void(const QStringList& paths)>;
     FileDropTarget(QWidget* window, Handler handler);
 
-    // The local paths a drop carries; other URLs are not files and are left out.
+    // The local paths a drop carries, their names read as DecodeFileName reads them; other URLs
+    // are not files and are left out.
     static QStringList PathsOf(const QMimeData* data);
 
 protected:

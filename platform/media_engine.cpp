@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
+#include "platform/file_names.h"
 #include "platform/media_internal.h"
 
 namespace platform {
@@ -43,13 +46,13 @@ ResolvedSource Resolve(const QString& pathOrUrl) {
         }
         if (name.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
             if (const TextRef file{g_filename_from_uri(r.uri.constData(), nullptr, nullptr)})
-                r.localPath = QFile::decodeName(file.get());
+                r.localPath = DecodeFileName(QByteArray(file.get()));
         }
         return r;
     }
     r.localPath = QFileInfo(pathOrUrl).absoluteFilePath();
     GError* failure = nullptr;
-    const TextRef uri(gst_filename_to_uri(QFile::encodeName(r.localPath).constData(), &failure));
+    const TextRef uri(gst_filename_to_uri(NativePath(r.localPath).constData(), &failure));
     const ErrorRef held(failure);
     if (uri) r.uri = uri.get();
     else r.error = QStringLiteral("无效的文件名：%1").arg(pathOrUrl);
@@ -103,12 +106,15 @@ bool MediaEngine::Open(const QString& pathOrUrl, int waitMs) {
         d->EmitErrorLater(resolved.error, resolved.failure);
         return false;
     }
-    if (d->local && !QFileInfo(resolved.localPath).isFile()) {
+    // Looked at by its own bytes: Qt reads a name that is not UTF-8 as another name.
+    const QByteArray native = d->local ? NativePath(resolved.localPath) : QByteArray();
+    struct stat status {};
+    if (d->local && (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))) {
         d->EmitErrorLater(QStringLiteral("找不到文件：%1").arg(resolved.localPath), MediaFailure::NotFound);
         return false;
     }
     // A file the user may not read was reported as not found or as a format error.
-    if (d->local && !QFileInfo(resolved.localPath).isReadable()) {
+    if (d->local && ::access(native.constData(), R_OK) != 0) {
         d->EmitErrorLater(QStringLiteral("没有读取权限：%1").arg(resolved.localPath), MediaFailure::NoAccess);
         return false;
     }

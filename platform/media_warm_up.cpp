@@ -1,5 +1,7 @@
 #include "platform/media_warm_up.h"
 
+#include "platform/file_names.h"
+
 #include <gst/gst.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -311,7 +313,7 @@ GstElement* OfferSink(GstElement* sink, const char* factory) {
 MediaWarmUp::MediaWarmUp(const QString& path, ServerHold hold, Loads loads)
     : offers_(OpenOffer()),
       loadsAllowed_(loads == Loads::Now),
-      thread_(&MediaWarmUp::Run, this, ExtensionOf(path), std::string(QFile::encodeName(path).constData()), hold) {}
+      thread_(&MediaWarmUp::Run, this, ExtensionOf(path), std::string(NativePath(path).constData()), hold) {}
 
 MediaWarmUp::~MediaWarmUp() {
     {

@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include "platform/file_names.h"
 #include "platform/reasons.h"
 
 #include <QDir>
@@ -326,7 +327,7 @@ bool ReadFileBytes(const QString& path, QByteArray* bytes, QString* error, const
     ReadInfo scratch;
     ReadInfo& found = info ? *info : scratch;
     found = ReadInfo{};
-    const QString reason = ReadRegular(QFile::encodeName(path), bytes, options, &found);
+    const QString reason = ReadRegular(NativePath(path), bytes, options, &found);
     if (reason.isEmpty()) return true;
     bytes->clear();
     if (error) *error = CannotRead(path, reason);
@@ -335,7 +336,7 @@ bool ReadFileBytes(const QString& path, QByteArray* bytes, QString* error, const
 
 bool IsSpecialFile(const QString& path) {
     struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return ::stat(NativePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 bool ReadText(const QString& path, QString* text, QString* error, TextEncoding* found, const ReadOptions& options,

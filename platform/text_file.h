@@ -54,7 +54,8 @@ struct ReadInfo {
     int descriptor = -1;     // with keepOpen
 };
 
-// The whole file's bytes. Only a regular file (or a link to one) is opened, and never in a way
+// The whole file's bytes, the file named by its own bytes (NativePath), so a name that is not
+// UTF-8 is read too. Only a regular file (or a link to one) is opened, and never in a way
 // that could wait: a FIFO, device, socket or folder is refused at once. False, with "Cannot read
 // <path>: <reason>" in error, for those, for a file that cannot be read, and for one larger than
 // options.maxBytes (options.tooLarge as the reason) unless options.keepHead is set.

@@ -4,12 +4,17 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMimeData>
+#include <QUrl>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QtCore/qtestsupport_core.h>
 #include <limits>
 
+#include "platform/file_drop.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/session.h"
@@ -143,7 +148,8 @@ TEST_F(MainWindowTest, SavedListReadOnlyInPartIsNeverWrittenOver) {
     Open();
     EXPECT_EQ(ListBox1->Count(), playlist::kMaxListFileLines) << "the head is shown";
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(playlist::ListFileCutNote(dir_.file("velmora.kpl")))) << shown[0].toStdString();
+    EXPECT_EQ(shown[0], "播放列表文件过大，只读取了其中的一部分（至多 64 MB、500000 行）：" + dir_.file("velmora.kpl") +
+                            "\n为免丢失其余条目，本次运行中播放列表的改动都不会保存到该文件。");
     ListBox1->addFile("/m/new.mp3", false);
     form_->QuietClose = true;
     form_->close();
@@ -333,6 +339,33 @@ TEST_F(MainWindowTest, DroppedFilesFirstAddsEveryItemInOrder) {
     Open();
     form_->finishDropped({"/m/a.mp3", "/m/folder", "/m/b.ogg"});
     EXPECT_EQ(ListBox1->Items(), (QStringList{"<?/m/a.mp3?>", "<?/m/folder?>", "<?/m/b.ogg?>"}));
+}
+
+// A folder dropped first is the only thing scanned (its subfolders too); the other items are
+// passed by.
+TEST_F(MainWindowTest, DroppedFolderFirstScansOnlyThatFolder) {
+    dir_.write("setup.ini", "UseReverse=0\r\n");
+    for (const char* name : {"first/a.mp3", "first/sub/b.mp3", "second/c.mp3", "d.mp3"}) dir_.write(name, "");
+    Open();
+    form_->finishDropped({dir_.file("first"), dir_.file("second"), dir_.file("d.mp3")});
+    EXPECT_EQ(ListBox1->Items(), (QStringList{"<?" + dir_.file("first/a.mp3") + "?>", "<?" + dir_.file("first/sub/b.mp3") + "?>"}));
+}
+
+// A file manager drags a name as the escaped bytes it has on disk: GBK bytes arrive under their
+// GB18030 reading, not as U+FFFD.
+TEST_F(MainWindowTest, ADroppedGbkNameArrivesReadable) {
+    dir_.write("setup.ini", "UseReverse=0\r\n");
+    const QByteArray raw = QFile::encodeName(dir_.path()) + "/gbk\xD6\xD0\xCE\xC4.mp3";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    Open();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+    // What the window's drop filter hands over (Qt delivers a drop only after a real drag).
+    form_->finishDropped(platform::FileDropTarget::PathsOf(&mime));
+    EXPECT_EQ(ListBox1->Items(), QStringList{"<?" + dir_.path() + u"/gbk中文.mp3?>"_qs});
+    EXPECT_EQ(ListBox1->GetTitle(0), u"gbk中文"_qs);
 }
 
 // A dropped FIFO is nothing to play, and opening it would wait for a writer: it is passed by.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "player/playback/engines.h"
 #include "player/app/form1.h"
 #include "player/playlist/playlist_box.h"
+#include "player/playlist/playlist_files.h"
 #include "player/playback/run.h"
 #include "player/playback/winamp_host.h"
 #include "player/core/volume.h"
@@ -176,6 +178,41 @@ TEST_F(PlaybackEnginesTest, FilterGraphPlaysPausesAndStopsAnMp3) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(direct) << "the graph engine goes at every stop";
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
+}
+
+// Names from Chinese Windows disks are GBK bytes, and some names are no text at all: a folder add
+// finds them, shows them readable, plays them through the filter graph and the plug-in pair,
+// saves them under their own bytes and plays them again from the saved list.
+TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayedAgain) {
+    const QByteArray folder = QFile::encodeName(dir_.path()) + "/\xD2\xF4\xC0\xD6";  // 音乐 in GBK
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray mp3 = folder + "/gbk\xD6\xD0\xCE\xC4.mp3", wav = folder + "/\x80\xFF.wav";
+    for (const auto& [from, to] : {std::pair{mp3_, mp3}, std::pair{wav_, wav}})
+        ASSERT_EQ(::link(QFile::encodeName(from).constData(), to.constData()), 0) << to.toStdString();
+    ListBox1->UseReverse = false;
+    ListBox1->SearchFile(dir_.path() + u"/音乐/"_qs, true);
+    const QString shownFolder = dir_.path() + u"/音乐/"_qs;
+    const QStringList entries{"<?" + shownFolder + u"\uEF80\uEFFF.wav"_qs + "?>", "<?" + shownFolder + u"gbk中文.mp3"_qs + "?>"};
+    ASSERT_EQ(ListBox1->Items(), entries);
+    EXPECT_EQ(ListBox1->GetTitle(1), u"gbk中文"_qs);
+    const auto playsEach = [&](const char* when) {
+        for (int row : {0, 1}) {
+            run_->PlayIndex(row);
+            EXPECT_TRUE(WaitFor([this] { return Started(); })) << when << " " << row << messages_.join('|').toStdString();
+            EXPECT_EQ(run_->EngineCode, row == 0 ? Engine::Winamp : Engine::DirectShow) << when;
+            run_->Stop();
+        }
+        EXPECT_TRUE(messages_.isEmpty()) << when << messages_.join('|').toStdString();
+    };
+    playsEach("added");
+    ASSERT_TRUE(playlist::WriteKpl(dir_.file("saved.kpl"), ListBox1->Items()));
+    EXPECT_TRUE(dir_.read("saved.kpl").contains(mp3.mid(QFile::encodeName(dir_.path()).size()) + "?>"))
+        << "the list holds the name's own bytes";
+    ListBox1->loadList(dir_.file("saved.kpl"), true);
+    ASSERT_EQ(ListBox1->Items().size(), 2);
+    EXPECT_TRUE(ListBox1->Item(0).startsWith(entries[0])) << ListBox1->Item(0).toStdString();
+    EXPECT_TRUE(ListBox1->Item(1).startsWith(entries[1])) << ListBox1->Item(1).toStdString();
+    playsEach("read back");
 }
 
 TEST_F(PlaybackEnginesTest, MediaPlayerAndRealAudioPauseAndResume) {
@@ -447,11 +484,8 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
     for (const char* name : {"empty.wav", "empty.mp3", "empty.ogg"}) dir_.write(name, "");
     const QString file = "不能播放:文件格式错误、不能播放！　　\r", stream = "连接失败:服务器没有响应！　　\r",
                   said = "不能播放:";
-    using platform::MediaFailure;
-    const QString notFound = platform::FailureReason(MediaFailure::NotFound),
-                  unsupported = platform::FailureReason(MediaFailure::Unsupported),
-                  noServer = platform::FailureReason(MediaFailure::CannotConnect),
-                  noAccess = platform::FailureReason(MediaFailure::NoAccess);
+    const QString notFound = "找不到这个文件或网址。", unsupported = "不支持这种文件格式。",
+                  noServer = "无法连接到服务器。", noAccess = "没有读取这个文件的权限。";
     struct Case {
         QString entry, start, reason;
     };
@@ -462,8 +496,8 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
         {dir_.file("empty.ogg"), file, unsupported},     {server.Url("/gone.wav"), said, notFound},
         {server.Url("/gone.mp3"), said, notFound},       {server.Url("/gone"), said, notFound},
         {dir_.file("unreadable.wav"), said, noAccess},   {dir_.file("unreadable.mp3"), said, noAccess},
-        {server.Url("/page.mp3"), said, platform::FailureReason(MediaFailure::WebPage)},
-        {server.Url("/loop.mp3"), said, platform::FailureReason(MediaFailure::TooManyRedirects)},
+        {server.Url("/page.mp3"), said, "这个网址打开的是网页，不是媒体文件。"},
+        {server.Url("/loop.mp3"), said, "这个网址被转到别处的次数太多（可能在几个网址间循环）。"},
         {server.Url("/busy.mp3"), stream, noServer},
         {"mms://127.0.0.1:9/live", stream, noServer},    {"http://127.0.0.1:9/a.mp3", stream, noServer},
         {"http://127.0.0.1:9/a.wav", stream, noServer},
@@ -499,7 +533,7 @@ TEST_F(PlaybackEnginesTest, FifosNamedLikeSongsAreNotFoundWhicheverEngineTheirTy
         });
         EXPECT_FALSE(fifo.Released()) << "an engine waited on the FIFO";
         ASSERT_EQ(messages_.size(), 1);
-        EXPECT_EQ(messages_[0], file + platform::FailureReason(platform::MediaFailure::NotFound));
+        EXPECT_EQ(messages_[0], file + "找不到这个文件或网址。");
         EXPECT_EQ(run_->EngineCode, Engine::None);
     }
 }

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "platform/drives.h"
 #include "platform/message_box.h"
@@ -182,35 +186,47 @@ TEST_F(PlaylistBoxTest, DeepChainOfListsIsCutAndSaidOnce) {
     EXPECT_TRUE(shown[0].contains("嵌套")) << shown[0].toStdString();
 }
 
-// Entries are saved one per line: a line end inside a name or argument must not split an entry
-// or smuggle a second one into the saved list.
-TEST_F(PlaylistBoxTest, ControlCharactersNeverReachAnEntry) {
+// Entries are saved one per line: only a line feed inside a name or argument could split an entry
+// or smuggle a second one into the saved list, and a NUL names no file. Every other character a
+// Linux name may hold stays, and a .kpl's lines become entries unchanged, whatever their length.
+TEST_F(PlaylistBoxTest, OnlyLineFeedsAndNulsKeepATextFromBeingAnEntry) {
     QStringList shown;
     platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
     box_->addFile("/m/a\nb.mp3", true);
     box_->addParam("/m/x.mp3\r\n<?/m/evil.mp3?>");
     box_->addParam("vmp://x<ONE>www.host.cn/a\n.mp3");
     EXPECT_EQ(box_->Count(), 0);
+    box_->UseReverse = false;
     dir_.write("l.m3u", "/m/bell\x07.mp3\r\n/m/ok.mp3\t\r\n");
     box_->loadList(dir_.file("l.m3u"), false);
-    EXPECT_EQ(Paths(), QStringList{"/m/ok.mp3"}) << "only the ends of a line are trimmed";
-    EXPECT_EQ(shown.size(), 1) << "the skipped line is reported once";
+    EXPECT_EQ(Paths(), (QStringList{"/m/bell\x07.mp3", "/m/ok.mp3"})) << "only the ends of a line are trimmed";
     Touch("t/bad\nname.mp3");
-    Touch("t/good.mp3");
+    Touch("t/tab\tname.mp3");
+    Touch("t/<?odd?>.mp3");
     box_->SearchFile(dir_.file("t"), false);
-    EXPECT_EQ(Paths(), (QStringList{dir_.file("t/good.mp3"), "/m/ok.mp3"}));
+    EXPECT_EQ(Paths().mid(2), (QStringList{dir_.file("t/<?odd?>.mp3"), dir_.file("t/tab\tname.mp3")}))
+        << "a name holding the path markers is a path too";
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
     ASSERT_TRUE(playlist::WriteKpl(dir_.file("saved.kpl"), box_->Items()));
     const QStringList saved = box_->Items();
     box_->loadList(dir_.file("saved.kpl"), true);
     EXPECT_EQ(box_->Items(), saved);
+    EXPECT_EQ(Paths().value(2), dir_.file("t/<?odd?>.mp3")) << "read back, it is still that path";
 
-    // A .kpl opened in place of the rows refuses such lines too, said once for the file.
-    shown.clear();
-    dir_.write("bytes.kpl", QByteArray("<?/m/k.mp3?>\r\n\x01\x02\x00\xff.mp3\r\n<?/m/n\x00l.mp3?>\r\n\x1b[0m\r\n", 46));
-    box_->loadList(dir_.file("bytes.kpl"), true);
-    EXPECT_EQ(box_->Items(), QStringList{"<?/m/k.mp3?>"});
+    // A .kpl opened in place of the rows keeps every line as it stands but one holding a NUL.
+    const QString longLine = "<?/m/" + QString(40000, 'a') + ".mp3?>";
+    dir_.write("lines.kpl", "<?/m/k.mp3?>\r\n\x01\x02.mp3\r\n<?/m/tab\t.mp3?>\x1b[0m\r\n" + longLine.toUtf8() + "\r\n" +
+                                QByteArray("<?/m/n\0l.mp3?>\r\n", 16));
+    box_->loadList(dir_.file("lines.kpl"), true);
+    EXPECT_EQ(box_->Items(), (QStringList{"<?/m/k.mp3?>", "\x01\x02.mp3", "<?/m/tab\t.mp3?>\x1b[0m", longLine}));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], playlist::RefusedEntriesNote(3));
+    EXPECT_EQ(shown[0], "已跳过 1 个含换行符或空字符、不能作为文件名的条目。");
+    // A file that is not text at all (a NUL near its start) is refused whole; the rows stay.
+    dir_.write("bytes.kpl", QByteArray("<?/m/b.mp3?>\r\n\x01\x02\x00\xff.mp3\r\n", 21));
+    box_->loadList(dir_.file("bytes.kpl"), true);
+    EXPECT_EQ(box_->Count(), 4);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], "无法读取" + dir_.file("bytes.kpl") + "：这不是文本文件") << shown[1].toStdString();
 }
 
 // Lists saved as UTF-16 ("Unicode" in Windows editors), with a byte-order mark or without, are
@@ -241,21 +257,61 @@ TEST_F(PlaylistBoxTest, Utf16ListsAreReadAsText) {
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
 
-// A file of one 20 MB line would be looked through on every paint: no entry is that long.
-TEST_F(PlaylistBoxTest, OverlongTextsNeverBecomeEntries) {
+// A path or URL longer than any real one is still what the list holds: kept, not dropped.
+TEST_F(PlaylistBoxTest, LongTextsBecomeEntriesAsTheyStand) {
     QStringList shown;
     platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
     const QString longPath = "/m/" + QString(playlist::kMaxEntryChars, 'a') + ".mp3";
-    box_->addFile(longPath, true);
-    EXPECT_EQ(box_->Count(), 0);
-    dir_.write("long.m3u", (longPath + "\r\n/m/ok.mp3\r\n" + longPath).toUtf8());
+    box_->UseReverse = false;
+    box_->addFile(longPath, false);
+    EXPECT_EQ(Paths(), QStringList{longPath});
+    dir_.write("long.m3u", (longPath + "\r\n/m/ok.mp3\r\n").toUtf8());
     box_->loadList(dir_.file("long.m3u"), true);
-    EXPECT_EQ(Paths(), QStringList{"/m/ok.mp3"});
+    EXPECT_EQ(Paths(), (QStringList{longPath, "/m/ok.mp3"}));
     dir_.write("long.kpl", ("<?" + longPath + "?>\r\n<?/m/k.mp3?>\r\n").toUtf8());
     box_->loadList(dir_.file("long.kpl"), true);
-    EXPECT_EQ(box_->Items(), QStringList{"<?/m/k.mp3?>"});
-    ASSERT_EQ(shown.size(), 2) << "once per load";
-    EXPECT_TRUE(shown[0].contains("2")) << shown[0].toStdString();
+    EXPECT_EQ(box_->Items(), (QStringList{"<?" + longPath + "?>", "<?/m/k.mp3?>"}));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+}
+
+// Root reads every folder: the scan runs with this thread's power to pass permissions lowered.
+class WithoutFolderPowers {
+public:
+    WithoutFolderPowers() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutFolderPowers() {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutFolderPowers(const WithoutFolderPowers&) = delete;
+    WithoutFolderPowers& operator=(const WithoutFolderPowers&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+// Folders a scan cannot read are skipped and said once for the whole scan, each with its reason.
+TEST_F(PlaylistBoxTest, UnreadableFoldersOfAScanAreSaidOnce) {
+    QStringList shown;
+    platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
+    for (const char* name : {"s/a.mp3", "s/locked/x.mp3", "s/deep/locked/y.mp3", "s/deep/z.mp3"}) Touch(name);
+    for (const char* name : {"s/locked", "s/deep/locked"})
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.file(name)).constData(), 0), 0);
+    box_->UseReverse = false;
+    {
+        const WithoutFolderPowers lowered;
+        box_->SearchFile(dir_.file("s"), true);
+    }
+    for (const char* name : {"s/locked", "s/deep/locked"}) ::chmod(QFile::encodeName(dir_.file(name)).constData(), 0755);
+    EXPECT_EQ(Paths(), (QStringList{dir_.file("s/a.mp3"), dir_.file("s/deep/z.mp3")}));
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0], "有 2 个文件夹无法读取，已跳过：\n" + dir_.file("s/deep/locked/") + "：没有权限\n" +
+                            dir_.file("s/locked/") + "：没有权限");
 }
 
 TEST_F(PlaylistBoxTest, MediaPlayerTypesAreNeitherListedNorScanned) {
@@ -607,11 +663,12 @@ TEST_F(PlaylistBoxTest, ListLargerThanItsBoundLoadsItsHeadAndSaysSo) {
     box_->loadList(dir_.file("big.m3u"), true);
     EXPECT_EQ(box_->Count(), playlist::kMaxListFileBytes / line.size());
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], playlist::ListFileCutNote(dir_.file("big.m3u")));
+    EXPECT_EQ(shown[0], "播放列表文件过大，只读取了其中的一部分（至多 64 MB、500000 行）：" + dir_.file("big.m3u"));
     // As entries ("<?" path "?>") the head is past the bound: saved, it would read back cut.
     QString error;
     EXPECT_FALSE(box_->SavedList()->SaveNow(&error));
-    EXPECT_EQ(error, playlist::ListFileTooLargeNote(box_->SavedList()->Path()));
+    EXPECT_EQ(error, "播放列表超过 64 MB 或 500000 行，保存后无法完整读回，没有写入 " + box_->SavedList()->Path() +
+                         "（原有文件保持不变）。");
     EXPECT_EQ(dir_.read("velmora.kpl"), "<?/m/old.mp3?>\r\n") << "the saved list stays as it was";
 
     // A .kpl of short lines is bounded by its lines.
@@ -624,7 +681,23 @@ TEST_F(PlaylistBoxTest, ListLargerThanItsBoundLoadsItsHeadAndSaysSo) {
     box_->loadList(dir_.file("big.kpl"), true);
     EXPECT_EQ(box_->Count(), playlist::kMaxListFileLines);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], playlist::ListFileCutNote(dir_.file("big.kpl")));
+    EXPECT_EQ(shown[0], "播放列表文件过大，只读取了其中的一部分（至多 64 MB、500000 行）：" + dir_.file("big.kpl"));
+
+    // A .kpl of long lines is bounded by its bytes: every entry is a whole line, the cut one is not
+    // kept (an .m3u's mask filter would drop a cut line anyway: a .kpl keeps what it reads).
+    shown.clear();
+    const QByteArray entry = "<?/m/" + QByteArray(187, 'k') + ".mp3?>\r\n";  // 200 bytes
+    {
+        QFile file(dir_.file("long.kpl"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block = entry.repeated(1000);
+        for (qint64 i = 0; i < lines / 1000; ++i) ASSERT_EQ(file.write(block), block.size());
+    }
+    box_->loadList(dir_.file("long.kpl"), true);
+    ASSERT_EQ(box_->Count(), playlist::kMaxListFileBytes / entry.size());
+    EXPECT_EQ(box_->Item(box_->Count() - 1), QString::fromLatin1(entry.chopped(2)));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "播放列表文件过大，只读取了其中的一部分（至多 64 MB、500000 行）：" + dir_.file("long.kpl"));
 }
 
 // Short Cyrillic names in UTF-8 are valid GB18030 too ("ҺҺ" reads as two Han characters): the

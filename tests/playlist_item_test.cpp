@@ -34,6 +34,20 @@ TEST(PlaylistEntry, FieldsAreFoundByFirstOccurrenceInAnyOrder) {
     EXPECT_EQ(MakeEntry(u"<*T*><?x?>"), u"<*T*><?x?>");
 }
 
+// A Linux name may hold the markers: a local path is always a path, and its field reaches the
+// marker that ends the entry or stands before the next field.
+TEST(PlaylistEntry, LocalPathsHoldingMarkersStayPaths) {
+    const QString odd = u"/m/<?odd?>.mp3"_qs;
+    const QString entry = MakeEntry(odd);
+    EXPECT_EQ(entry, u"<?/m/<?odd?>.mp3?>");
+    EXPECT_EQ(PathField(entry), odd);
+    EXPECT_EQ(PathField(entry + u"<#03:25#>"_qs), odd);
+    EXPECT_EQ(PathField(u"<*T*>"_qs + entry), odd);
+    EXPECT_EQ(GetTitle(entry), u"<?odd?>");
+    EXPECT_EQ(EntrySeconds(entry + u"<#03:25#>"_qs), 205);
+    EXPECT_EQ(PathField(u"<?/m/a?>b.mp3?>junk"), u"/m/a") << "no marker ends it: the first one";
+}
+
 TEST(PlaylistEntry, TimesAreValidOnlyAsFiveCharacters) {
     EXPECT_TRUE(IsValidTime(u"03:25"));
     for (const char16_t* bad : {u"123:04", u"3:25", u"03-25", u"0a:25", u"\uFF10\uFF13:25", u""})
@@ -87,6 +101,16 @@ TEST(PlaylistEntry, TitlesAreCappedWithoutCuttingACharacter) {
     EXPECT_EQ(title.size(), kMaxTitleChars - 1);
     EXPECT_FALSE(title.back().isHighSurrogate());
     EXPECT_EQ(GetTitle(u"<*short*>"), u"short");
+}
+
+// Only a line feed could split a saved entry and a NUL names no file: a TAB, a lone CR, an escape
+// and any length are kept, as the list file holds them.
+TEST(PlaylistEntry, OnlyLineFeedsAndNulsCannotBeKept) {
+    EXPECT_FALSE(IsStorableEntry(u"/m/a\nb.mp3"));
+    EXPECT_FALSE(IsStorableEntry(u"/m/a"_qs + QChar(0) + u".mp3"_qs));
+    for (const char16_t* kept : {u"/m/a\tb.mp3", u"/m/a\rb.mp3", u"/m/\x1b[0m.mp3", u"/m/a\x7F\x85\u2028.mp3"})
+        EXPECT_TRUE(IsStorableEntry(kept)) << QString::fromUtf16(kept).toStdString();
+    EXPECT_TRUE(IsStorableEntry(u"/m/"_qs + QString(kMaxEntryChars * 2, u'a')));
 }
 
 TEST(PlaylistEntry, ControlCharactersAreFound) {
@@ -191,6 +215,36 @@ TEST(PlaylistFiles, KplInGb18030OrUtf8RoundTripsWithoutLoss) {
     EXPECT_FALSE(ReadKpl(folder.file("missing.kpl"), &none, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(WriteKpl(folder.file("no/such/folder.kpl"), kEntries));
+}
+
+// Lists longer than one piece of the reader (1 MiB) read as the whole file would: UTF-16 is told
+// from the file's head, only the file's own start carries a byte-order mark, and a GB18030 file
+// with broken sequences is read whole (a piece ending in one lost its line end).
+TEST(PlaylistFiles, ListsLongerThanAPieceReadAsTheWholeFileWould) {
+    TempFolder folder;
+    constexpr int kLines = 100000;  // about 2 MB or more: several pieces
+    const auto read = [&](const QByteArray& bytes) {
+        folder.write("long.kpl", bytes);
+        QStringList entries;
+        EXPECT_TRUE(ReadKpl(folder.file("long.kpl"), &entries));
+        return entries;
+    };
+    const QString line = u"<?/音乐/歌.mp3?>"_qs;
+    QByteArray utf16;
+    for (const QChar c : line + u"\r\n"_qs) utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    EXPECT_EQ(read(utf16.repeated(kLines)), QStringList(kLines, line)) << "UTF-16 without a mark";
+    EXPECT_EQ(read("\xFF\xFE" + utf16.repeated(kLines)), QStringList(kLines, line)) << "UTF-16 with a mark";
+
+    // Every line after the first starts with the mark's bytes: whichever starts a piece keeps it.
+    const QByteArray marked = "\xEF\xBB\xBF" + line.toUtf8() + "\r\n";
+    const QStringList keptMarks = read(marked.repeated(kLines));
+    ASSERT_EQ(keptMarks.size(), kLines);
+    EXPECT_EQ(keptMarks.first(), line);
+    EXPECT_EQ(keptMarks.mid(1), QStringList(kLines - 1, QChar(0xFEFF) + line));
+
+    // "\x81\x30" opens a four-byte sequence; before a lone LF at a piece's end it is cut short.
+    const QByteArray broken = "<?/m/\xD6\xD0?>\x81\x30\n";
+    EXPECT_EQ(read(broken.repeated(kLines) + "<?/m/end?>\n"), QStringList(kLines, u"<?/m/中?>\uFFFD0"_qs) << u"<?/m/end?>"_qs);
 }
 
 TEST(PlaylistFiles, M3uHoldsPathFieldsAndReadsBack) {
@@ -299,13 +353,13 @@ TEST(PlaylistLoads, DepthLoopsMissingListsAndControlCharacters) {
                                     folder.file(u"gone.m3u"_qs)});
     ListLoader loop(kMp3);
     ASSERT_TRUE(loop.Load(folder.file(u"a.m3u"_qs), &entries));
-    EXPECT_EQ(entries, (QStringList{u"<?/m/a1.mp3?>"_qs, u"<?/m/b.mp3?>"_qs, u"<?"_qs + folder.file(u"gone.m3u"_qs) + u"?>"_qs,
-                                    u"<?/m/a2.mp3?>"_qs}))
-        << "the loop and the control character are skipped; a missing list is an entry";
+    EXPECT_EQ(entries, (QStringList{u"<?/m/a1.mp3?>"_qs, u"<?/m/b\x01.mp3?>"_qs, u"<?/m/b.mp3?>"_qs,
+                                    u"<?"_qs + folder.file(u"gone.m3u"_qs) + u"?>"_qs, u"<?/m/a2.mp3?>"_qs}))
+        << "the loop is skipped; a control character a name may hold stays; a missing list is an entry";
     EXPECT_FALSE(loop.Truncated());
     EXPECT_EQ(loop.SkippedDeep(), 0);
-    EXPECT_EQ(loop.Refused(), 1);
-    EXPECT_EQ(loop.Notice(), RefusedEntriesNote(1)) << "a loop is no news";
+    EXPECT_EQ(loop.Refused(), 0);
+    EXPECT_EQ(loop.Notice(), u"") << "a loop is no news";
 
     QString error;
     EXPECT_FALSE(loop.Load(folder.file(u"none.m3u"_qs), &entries, &error));

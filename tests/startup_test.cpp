@@ -26,6 +26,7 @@ struct Options {
     bool realMessageBoxes = false;
     bool noDisplay = false;  // as from a shell outside the desktop
     QString workingFolder;
+    QString rawArgument;  // printf %b escapes: the first argument as bytes that need not be UTF-8
 };
 
 Options RealMessageBoxes() {
@@ -73,6 +74,10 @@ public:
         if (!options.workingFolder.isEmpty()) p->setWorkingDirectory(options.workingFolder);
         p->setProgram(dir_.file("velmora"));
         p->setArguments(args);
+        if (!options.rawArgument.isEmpty()) {
+            p->setProgram("/bin/sh");
+            p->setArguments({"-c", "exec \"$0\" \"$(printf '%b' \"$1\")\"", dir_.file("velmora"), options.rawArgument});
+        }
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
         p->waitForStarted(10000);
@@ -221,6 +226,19 @@ TEST(SingleInstance, StartWithTwoFilesAddsTheFirstToTheSavedList) {
     Terminate(player);
     EXPECT_EQ(install.Lines("velmora.kpl"), (QStringList{"<?/m/a.mp3?>", "<?/old/1.mp3?>", "<?/old/2.mp3?>"}))
         << "only the first argument is the player's, and the saved list stays";
+}
+
+// An argument names a file by its bytes: GBK bytes (a file from a Windows disk) are saved as those
+// same bytes, read under their GB18030 reading, not as U+FFFD.
+TEST(SingleInstance, AnArgumentInGbkBytesIsSavedUnderItsOwnBytes) {
+    PlayerInstall install;
+    Options gbk;
+    gbk.rawArgument = "/m/gbk\\0326\\0320\\0316\\0304.mp3";
+    QProcess* player = install.Start({}, gbk);
+    ASSERT_TRUE(WaitForWindow(true));
+    Terminate(player);
+    EXPECT_EQ(install.dir().read("velmora.kpl"), "<?/m/gbk\xD6\xD0\xCE\xC4.mp3?>\r\n");
+    EXPECT_EQ(install.Lines("velmora.kpl"), QStringList{u"<?/m/gbk中文.mp3?>"_qs});
 }
 
 // What a file manager passes for %u: a list at the first start, a file at the second.

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QUrl>
+#include <fcntl.h>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -10,6 +13,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "platform/reasons.h"
 #include "platform/text_file.h"
@@ -567,3 +571,66 @@ TEST(IniRead, FifoReadsAsEmptyWithoutWaiting) {
 }
 
 }  // namespace reading
+
+// Names copied from Chinese Windows are GBK bytes, which Qt reads as U+FFFD or leaves out of a
+// listing: they are read as GB18030, listed, and turned back into their own bytes to be opened.
+TEST(FileNames, GbkAndUndecodableNamesAreListedReadableAndOpenAgain) {
+    TempFolder dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir((root + "/\xD2\xF4\xC0\xD6").constData(), 0755), 0);  // 音乐
+    const QByteArray gbk = root + "/\xD2\xF4\xC0\xD6/gbk\xD6\xD0\xCE\xC4.mp3";
+    const auto make = [](const QByteArray& name, const QByteArray& bytes) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        if (fd >= 0) ::close(fd);
+        return written;
+    };
+    ASSERT_TRUE(make(gbk, "gbk"));
+    const QString shown = dir.path() + U("/音乐/gbk中文.mp3");
+    EXPECT_EQ(platform::DecodeFileName(gbk), shown);
+    EXPECT_EQ(platform::NativePath(shown), gbk);
+    QByteArray bytes;
+    EXPECT_TRUE(platform::ReadFileBytes(shown, &bytes));
+    EXPECT_EQ(bytes, "gbk");
+    EXPECT_EQ(platform::PathOfFileUrl(QUrl::fromEncoded("file://" + gbk.toPercentEncoding("/"))), shown);
+    QList<platform::FolderName> names;
+    ASSERT_TRUE(platform::ReadFolderNames(dir.path() + U("/音乐"), &names));
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names[0].name, U("gbk中文.mp3"));
+    QDirIterator qtListing(dir.path() + U("/音乐"), QDir::Files);
+    EXPECT_FALSE(qtListing.hasNext()) << "Qt lists it now: the stand-in may not be needed any more";
+
+    // Beside a UTF-8 name that reads the same, each opens as itself; a new name is UTF-8.
+    ASSERT_TRUE(make(root + "/" + U("中文").toUtf8(), "utf8"));
+    ASSERT_TRUE(make(root + "/\xD6\xD0\xCE\xC4", "gbk"));
+    ASSERT_TRUE(platform::ReadFileBytes(dir.path() + U("/中文"), &bytes));
+    EXPECT_EQ(bytes, "utf8");
+    EXPECT_EQ(platform::NativePath(dir.path() + U("/新")), root + "/" + U("新").toUtf8());
+
+    // Bytes no reading takes, and any mix of them, come back as themselves.
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray name;
+        const int length = 1 + int(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            char b = char(random() % 256);
+            if (b == '/' || b == 0) b = '\x81';
+            name.append(b);
+        }
+        const QByteArray path = root + "/r/" + name;
+        ::mkdir((root + "/r").constData(), 0755);
+        if (!make(path, name)) continue;  // drawn twice
+        const QString decoded = platform::DecodeFileName(path);
+        EXPECT_EQ(platform::NativePath(decoded), path) << name.toHex().constData();
+    }
+    QList<platform::FolderName> randomNames;
+    ASSERT_TRUE(platform::ReadFolderNames(dir.path() + "/r", &randomNames));
+    for (const platform::FolderName& found : randomNames) {
+        QByteArray content;
+        EXPECT_TRUE(platform::ReadFileBytes(dir.path() + "/r/" + found.name, &content)) << Std(found.name);
+        EXPECT_EQ(platform::NativePath(dir.path() + "/r/" + found.name), root + "/r/" + content);
+    }
+    QString error;
+    EXPECT_FALSE(platform::ReadFolderNames(dir.path() + "/none", &names, &error));
+    EXPECT_FALSE(error.isEmpty());
+}

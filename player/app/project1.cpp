@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/file_names.h"
 #include "platform/install_folder.h"
 #include "platform/media_warm_up.h"
 #include "platform/message_box.h"
@@ -181,7 +182,7 @@ QString FileUrlPath(const QString& argument) {
         return {};
     // The escapes stand for the bytes of the file's name, decoded as every other argument is.
     const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    const QString path = QString::fromLocal8Bit(bytes);
+    const QString path = platform::DecodeFileName(bytes);
     return path.startsWith(QLatin1Char('/')) ? path : QString();
 }
 
@@ -204,7 +205,7 @@ bool StartPlaysAtOnce(const QString& argument) {
 
 int Project1(int argc, char** argv) {
     const QString argument =
-        AbsoluteArgument(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), QDir::currentPath());
+        AbsoluteArgument(argc > 1 ? platform::DecodeFileName(QByteArray(argv[1])) : QString(), platform::CurrentFolder());
     // The lock decides at once and for good which start is the player; the atom and the window
     // are only its outward marks. A second start needs no display, so it makes no GUI.
     platform::SessionLock instance{QString::fromLatin1(kInstanceLockName)};

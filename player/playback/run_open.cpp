@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <cmath>
 
+#include "platform/file_names.h"
 #include "platform/media_warm_up.h"
 #include "platform/message_box.h"
 #include "platform/network_proxy.h"
@@ -30,7 +31,7 @@ bool VideoFlagSet() { return Ctrl->Run->VideoControl.size() >= 8 && Ctrl->Run->V
 // the engines' own (a CD or DVD drive).
 bool WouldWaitToOpen(const QString& path) {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return false;
+    if (::stat(platform::NativePath(path).constData(), &status) != 0) return false;
     return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
 }
 
@@ -204,7 +205,7 @@ bool TRun::OpenWinamp(const QString& path) {
     if (Winamp->In()->GetLength() >= 0) Winamp->In()->Stop();
     // Read at each entry, so a change on the network page reaches the next stream.
     SetInputHttpProxy(platform::HttpStreamProxy());
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = IsStream() ? path.toUtf8() : platform::NativePath(path);
     ClearReportedStreamInfo();
     if (const int result = Winamp->In()->Play(file.constData()); result != 0) {
         // The plug-in tells only a source that is not there (-1) from other failures.

@@ -3,6 +3,9 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
+
+#include "platform/file_names.h"
 
 #include "player/playlist/playlist_files.h"
 #include "player/playlist/playlist_item.h"
@@ -21,8 +24,8 @@ QString ListKey(const QString& path) {
 }  // namespace
 
 bool IsPresentFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    struct stat status {};
+    return ::stat(platform::NativePath(path).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 bool IsListExtension(QStringView extension) {
@@ -31,7 +34,13 @@ bool IsListExtension(QStringView extension) {
 }
 
 QString RefusedEntriesNote(int refused) {
-    return QStringLiteral("已跳过 %1 个含控制字符或过长的条目。").arg(refused);
+    return QStringLiteral("已跳过 %1 个含换行符或空字符、不能作为文件名的条目。").arg(refused);
+}
+
+QString UnreadableFoldersNote(const QStringList& folders) {
+    QStringList lines = folders.mid(0, 5);  // the first few say enough
+    if (folders.size() > 5) lines << QStringLiteral("……");
+    return QStringLiteral("有 %1 个文件夹无法读取，已跳过：\n").arg(folders.size()) + lines.join(u'\n');
 }
 
 ListLoader::ListLoader(QStringList masks, ListLoadLimits limits) : masks_(std::move(masks)), limits_(limits) {}

@@ -24,8 +24,11 @@ bool IsListExtension(QStringView extension);
 // counts, so a list of that name is handed to the reader, which refuses it and says why.
 bool IsPresentFile(const QString& path);
 
-// The user's note on entries refused for control characters or length.
+// The user's note on entries refused for a line feed or a NUL.
 QString RefusedEntriesNote(int refused);
+
+// The user's note on the folders a scan could not read ("<folder>：<reason>" each).
+QString UnreadableFoldersNote(const QStringList& folders);
 
 class ListLoader {
 public:
@@ -33,8 +36,8 @@ public:
 
     // The entries of `path` as playlist entry texts: a .kpl gives the lines an append adds, any
     // other list its filtered lines. A list named inside that exists is replaced by its own
-    // entries; one already being read (a loop) is skipped. Entries holding control characters
-    // or beyond the length bound are refused. False, with the reason in *error, when `path` itself cannot be read.
+    // entries; one already being read (a loop) is skipped. Entries holding a line feed or a NUL
+    // are refused. False, with the reason in *error, when `path` itself cannot be read.
     bool Load(const QString& path, QStringList* entries, QString* error = nullptr);
 
     int Reads() const { return reads_; }

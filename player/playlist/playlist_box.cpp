@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -75,8 +76,8 @@ private:
     bool wasOn_;
 };
 
-// Lines of a .kpl too long to be entries (no path or URL is, and every paint looks through a row)
-// or holding control characters: a file of random bytes was kept as entries full of NULs and saved.
+// Lines of a .kpl holding a NUL, which names no file (a file that is not text is refused whole by
+// the reader); every other line is an entry, unchanged.
 int DropUnstorableLines(QStringList& lines) {
     return int(lines.removeIf([](const QString& line) { return !playlist::IsStorableEntry(line); }));
 }
@@ -100,7 +101,7 @@ void InsertRun(TListBox1& box, const QStringList& texts) {
     if (texts.isEmpty()) return;
     QStringList entries;
     entries.reserve(texts.size());
-    for (const QString& text : texts) entries.append(text.contains(u"<?") ? text : playlist::MakeEntry(text));
+    for (const QString& text : texts) entries.append(playlist::MakeEntry(text));
     const FrozenBox frozen(&box);
     int& playing = Ctrl->Run->Index;
     if (box.UseReverse) {
@@ -243,8 +244,7 @@ public:
 
     // False once the scan must stop: the box is gone or the player is closing.
     bool Take(const QString& path) {
-        // Entries are saved one per line: a name holding a line end would come back as two.
-        // (Over-long names are refused too, as addFile refuses them.)
+        // Entries are saved one per line: a name holding a line feed would come back as two.
         if (!playlist::IsStorableEntry(path)) return true;
         const QString ext = playlist::LowerExtension(path);
         if (playlist::IsListExtension(ext)) {
@@ -278,6 +278,17 @@ private:
     QPointer<TListBox1> box_;
     QStringList pending_;
 };
+
+// The folders a scan could not read (they were skipped without a word), said once when the
+// outermost scan ends.
+struct ScanSkips {
+    int depth = 0;
+    QStringList unreadable;
+};
+ScanSkips& Skips() {
+    static ScanSkips skips;
+    return skips;
+}
 
 // A folder's files grouped by mask in mask-list order (a file matching two masks comes twice).
 bool ScanFiles(FolderScan& scan, const QString& base, const QList<platform::FolderEntry>& entries,
@@ -424,9 +435,8 @@ void TListBox1::addFile(const QString& text, bool play) {
         loadList(text, true);
         return;
     }
-    // Entries are saved one per line: a line end inside one would split it, or smuggle a second
-    // entry into the saved list, at the next start. A text longer than any path or URL would be
-    // looked through on every paint of its row.
+    // Entries are saved one per line: a line feed inside one would split it, or smuggle a second
+    // entry into the saved list, at the next start; a NUL names no file.
     if (!playlist::IsStorableEntry(text)) return;
     InsertRun(*this, QStringList{text});
     if (play && AutoPlayNewFile) Ctrl->Run->PlayIndex(UseReverse ? 0 : Count() - 1);
@@ -532,7 +542,15 @@ void TListBox1::SearchFile(const QString& folder, bool recurse) {
     if (PlayerClosing() || folder.isEmpty()) return;
     BuildMaskList();
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    const QList<platform::FolderEntry> entries = platform::ListFolder(base);
+    ScanSkips& skips = Skips();
+    ++skips.depth;
+    const auto said = qScopeGuard([&skips] {
+        const QStringList unreadable = --skips.depth == 0 ? std::exchange(skips.unreadable, {}) : QStringList();
+        if (!unreadable.isEmpty() && !PlayerClosing()) SayNotice(playlist::UnreadableFoldersNote(unreadable));
+    });
+    QString reason;
+    const QList<platform::FolderEntry> entries = platform::ListFolder(base, &reason);
+    if (!reason.isEmpty()) skips.unreadable << base + u'：' + reason;
     FolderScan scan(*this);
     // The masks are copied: the box may go away while the scan lets events run.
     if (!ScanFiles(scan, base, entries, QStringList(MaskList)) || !recurse) return;

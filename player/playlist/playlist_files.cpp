@@ -1,6 +1,7 @@
 // Playlist files: .kpl, .m3u, .pls and other text lists.
 #include "player/playlist/playlist_files.h"
 
+#include "platform/reasons.h"
 #include "platform/text_file.h"
 #include "player/playlist/playlist_item.h"
 
@@ -201,6 +202,13 @@ std::optional<QStringDecoder::Encoding> Utf16Encoding(const QByteArray& bytes) {
 
 }  // namespace
 
+bool IsTextHead(const QByteArray& bytes) {
+    if (Utf16Encoding(bytes.first(std::min<qsizetype>(bytes.size(), 1 << 16)))) return true;
+    return !bytes.first(std::min<qsizetype>(bytes.size(), kTextHeadBytes)).contains('\0');
+}
+
+QString NotTextReason() { return QStringLiteral("这不是文本文件"); }
+
 QString DecodeListBytes(const QByteArray& bytes, bool kpl, const QStringList& masks) {
     if (const auto utf16 = Utf16Encoding(bytes)) {
         QStringDecoder decoder(*utf16);  // drops the byte-order mark
@@ -294,6 +302,14 @@ bool ReadListLines(const QString& path, const QStringList& masks, const std::fun
     QByteArray none;
     if (!platform::ReadFileBytes(path, &none, error, options, &info)) return false;
     const int fd = info.descriptor;
+    QByteArray head(1 << 16, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(qsizetype(std::max<ssize_t>(got, 0)));
+    if (!IsTextHead(head)) {
+        ::close(fd);
+        if (error) *error = platform::CannotRead(path, NotTextReason());
+        return false;
+    }
     qint64 limit = info.status.st_size;
     if (limit > kMaxListFileBytes) {  // whole lines up to the bound
         limit = 0;
@@ -338,6 +354,10 @@ bool ReadListText(const QString& path, const QStringList& masks, QString* text, 
     QByteArray bytes;
     if (cut) *cut = false;
     if (!platform::ReadFileBytes(path, &bytes, error, options, &info)) return false;
+    if (!IsTextHead(bytes)) {
+        if (error) *error = platform::CannotRead(path, NotTextReason());
+        return false;
+    }
     if (cut) *cut = info.cut;
     *text = DecodeListBytes(bytes, LowerExtension(path) == QLatin1String(".kpl"), masks);
     return true;

@@ -43,6 +43,11 @@ inline constexpr qsizetype kMaxListFileLines = 500000;
 // The user's note on a list file read only in part.
 QString ListFileCutNote(const QString& path);
 
+// A list file is text unless the head of its bytes holds a NUL (UTF-16 aside), as other tools
+// tell a binary file; no text line can name a file with a NUL in it. Readers refuse other files.
+inline constexpr qsizetype kTextHeadBytes = 8000;
+bool IsTextHead(const QByteArray& bytes);
+
 // The text of a list file's bytes. The bytes are read as the system's text files are (UTF-8 when
 // valid, else GB18030), except where they are valid UTF-8 and are taken for GB18030 (short
 // Cyrillic or Latin names are also valid GB18030): then the reading under which more of the
@@ -52,7 +57,7 @@ QString DecodeListBytes(const QByteArray& bytes, bool kpl, const QStringList& ma
 
 // A list file decoded by DecodeListBytes, at most kMaxListFileBytes of it (*cut set when the file
 // is larger). False, with "Cannot read <path>: <reason>" in *error, when it cannot be read: also
-// when it is a FIFO, device or socket, which is never opened.
+// when it is a FIFO, device or socket, which is never opened, and when it is not text.
 bool ReadListText(const QString& path, const QStringList& masks, QString* text, QString* error = nullptr,
                   bool* cut = nullptr);
 
@@ -62,7 +67,8 @@ bool ReadListText(const QString& path, const QStringList& masks, QString* text, 
 bool ReadListLines(const QString& path, const QStringList& masks, const std::function<void(QStringView)>& take,
                    QString* error = nullptr, bool* cut = nullptr);
 
-// Every line of a .kpl is an entry, unchanged, up to the bounds above (*cut set when the file goes
+// Every line of a .kpl is an entry, unchanged (a TAB, any other character and any length kept),
+// up to the bounds above (*cut set when the file goes
 // beyond them). False, with the reason in *error, when the file cannot be read.
 bool ReadKpl(const QString& path, QStringList* entries, QString* error = nullptr, bool* cut = nullptr);
 

@@ -30,14 +30,28 @@ QStringView WithoutExtension(QStringView name) {
 
 }  // namespace
 
-QStringView PathField(QStringView entry) { return Field(entry, u"<?", u"?>"); }
+// A Linux file name may hold "?>" ("<?odd?>.mp3"): its path field ended inside the name, so it
+// could not be played after a restart. The first "?>" that ends the entry or stands before the
+// next field's "<" closes it; without one, the first after the opening marker does.
+QStringView PathField(QStringView entry) {
+    const QStringView field = Field(entry, u"<?", u"?>");
+    if (field.isEmpty()) return field;
+    const qsizetype start = field.data() - entry.data();
+    for (qsizetype close = start + field.size(); close >= 0; close = entry.indexOf(u"?>", close + 1)) {
+        const qsizetype after = close + 2;
+        if (after == entry.size() || entry[after] == u'<') return entry.sliced(start, close - start);
+    }
+    return field;
+}
 QStringView TitleField(QStringView entry) { return Field(entry, u"<*", u"*>"); }
 QStringView TimeField(QStringView entry) { return Field(entry, u"<#", u"#>"); }
 
 bool HasTitle(QStringView entry) { return entry.contains(u"<*"); }
 
 QString MakeEntry(QStringView text) {
-    if (text.contains(u"<?")) return text.toString();
+    // A local path is always a path, whatever its name holds: "/m/<?odd?>.mp3" was taken for a
+    // finished entry and read back as the path "odd".
+    if (text.contains(u"<?") && !text.startsWith(u'/')) return text.toString();
     QString entry;
     entry.reserve(text.size() + 4);
     entry.append(u"<?").append(text).append(u"?>");
@@ -52,7 +66,7 @@ bool HasControlCharacter(QStringView text) {
     return false;
 }
 
-bool IsStorableEntry(QStringView text) { return text.size() <= kMaxEntryChars && !HasControlCharacter(text); }
+bool IsStorableEntry(QStringView text) { return !text.contains(u'\n') && !text.contains(QChar(0)); }
 
 bool IsValidTime(QStringView time) {
     return time.size() == 5 && time[2] == u':' && IsAsciiDigit(time[0]) && IsAsciiDigit(time[1]) &&

@@ -18,17 +18,19 @@ QStringView TimeField(QStringView entry);   // "<#" ... "#>"
 // An entry "has a title" when it holds the opening title marker, even if the field is empty.
 bool HasTitle(QStringView entry);
 
-// A plain path or URL becomes a path field; text that already holds "<?" is an entry as it is.
+// A plain path or URL becomes a path field; text that already holds "<?" is an entry as it is,
+// unless it is a local path ("/..."), which is always wrapped.
 QString MakeEntry(QStringView text);
 
-// Entries are saved one per line, so text holding a line end or any other control character
-// (C0, DEL, C1, the Unicode line and paragraph separators) is refused as an entry.
+// Control characters (C0, DEL, C1, the Unicode line and paragraph separators): arguments and typed
+// addresses holding one are refused with a note.
 bool HasControlCharacter(QStringView text);
 
-// The longest text the box takes as an entry: far beyond any real path or URL, and short enough
-// that every paint of its row may look through it.
+// The longest argument the player takes as an entry: far beyond any real path or URL.
 constexpr qsizetype kMaxEntryChars = 32768;
-// Whether a text may become an entry: no control character and at most kMaxEntryChars long.
+// Whether a text may be kept as an entry: entries are saved one per line, so only a line feed
+// could split one, and a NUL can name no file. Any other character (a TAB, a lone CR) and any
+// length are kept, as the list file holds them.
 bool IsStorableEntry(QStringView text);
 
 // A time is valid only as exactly five characters, ":" third and ASCII digits elsewhere, so a
@@ -57,9 +59,10 @@ constexpr qsizetype kMaxTitleChars = 1024;
 QStringView Capped(QStringView text, qsizetype limit);
 
 // The display title: the title field when the entry has one, else the file-name part of the path
-// field without its extension. A URL's title is its last path segment without its extension
-// ("live" for "http://host:8000/live.mp3", "" for "http://host/dir/", the host when there is no
-// path at all). Capped at kMaxTitleChars.
+// field (after its last "\" or ":") without its extension. What is left of a URL is cut down to
+// its last segment only when it still holds "//": "live" for "http://host/live.mp3", "" for
+// "http://host/dir/", the host for "http://host"; a port's ":" ends the file-name part, so
+// "http://host:8000/live.mp3" gives "8000/live". Capped at kMaxTitleChars.
 QString GetTitle(QStringView entry);
 
 // The valid time of an entry in seconds; 0 when it has none or it is not valid.

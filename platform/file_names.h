@@ -1,0 +1,45 @@
+// File names between the file system's bytes and the player's text. Linux names are bytes; names
+// copied from Chinese Windows disks and old zip archives are GBK bytes, which Qt reads as U+FFFD
+// (a path that opens nothing) or leaves out of a folder listing altogether. Every name that comes
+// from the file system is read here, and every path the player opens is turned back here.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+namespace platform {
+
+// The text of a name or path: UTF-8 where a part between "/" is valid UTF-8; otherwise that part
+// as GB18030, the player's code page. A byte neither reads as becomes U+EF80 + (byte - 0x80), a
+// private-use character that turns back into that byte, so every name opens again.
+QString DecodeFileName(const QByteArray& bytes);
+
+// The bytes of a path as the file system holds them. Each non-ASCII part is its UTF-8 bytes, or,
+// when only those are there, the GB18030 bytes that DecodeFileName read it from; a part that is
+// not there yet is UTF-8 (what Qt and every other program writes).
+QByteArray NativePath(const QString& path);
+
+// The local path a file: URL names (its percent-encoded bytes decoded as DecodeFileName does);
+// empty for any other URL.
+QString PathOfFileUrl(const QUrl& url);
+
+// The current folder, decoded as DecodeFileName does.
+QString CurrentFolder();
+
+// Whether a name is there at all (lstat on its own bytes; a dangling link counts).
+bool NameExists(const QString& path);
+
+struct FolderName {
+    QString name;
+    bool folder = false;   // a directory, also when reached through a symbolic link
+    bool link = false;     // the entry itself is a symbolic link
+    bool special = false;  // there, but neither a regular file nor a folder: a FIFO, device or socket
+};
+
+// The entries of a folder ("." and ".." left out) in the order the system lists them. False, with
+// the system's reason (Chinese) in *error, when the folder cannot be read.
+bool ReadFolderNames(const QString& folder, QList<FolderName>* names, QString* error = nullptr);
+
+}  // namespace platform
