@@ -4,6 +4,7 @@
 // since the machine may be busy.
 //   xvfb-run -a build/bench/bench_first_sound [runs] [--real-sink] [--libs] [--install FOLDER]
 //   xvfb-run -a build/bench/bench_first_sound [runs] --table [--install FOLDER]
+//   xvfb-run -a build/bench/bench_first_sound [runs] --sound [--gap SECONDS] [--before FOLDER] [--install FOLDER]
 // build/bench/stack_floor is the bare stack (a Qt window and playbin) to measure as such a folder.
 // The first sample is noted by a GStreamer tracer loaded from outside (bench/tracer), so the
 // player runs as it ships. Sound goes to a fake sink unless --real-sink is given. --libs prints
@@ -12,7 +13,9 @@
 // --table prints the start-up figures of the player beside those of the bare stack: returning
 // starts (an install folder started before), first starts (a new install folder and a new user's
 // folders each run, so the first-run set-up runs), an MP3's first sound with its phases, playing
-// memory and CPU, and a 100,000-line .m3u given at start.
+// memory and CPU, a 100,000-line .m3u given at start, and the MP3's first sound through a real
+// sound server (bench/sound_server.h: taken at the server's output, where it is heard).
+// --sound prints only the first sound, fake sink and server, beside an earlier build's.
 #include <gst/gst.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,11 +41,14 @@
 #include "bench_support.h"
 
 #include "bench/bench_home.h"
+#include "bench/pss_kinds.h"
+#include "bench/sound_server.h"
 
 extern char** environ;
 
 namespace {
 
+using bench::PssList;
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, the tracer's clock too
 
 double MsSince(Clock::time_point start, Clock::time_point then) {
@@ -95,29 +101,6 @@ Memory MemoryOf(pid_t pid) {
             m.privateMb = std::max(m.privateMb, 0.0) + std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
     }
     return m;
-}
-
-using PssList = std::vector<std::pair<double, std::string>>;
-
-// PSS by mapped file (anonymous memory as "[heap and anonymous]"), largest first.
-PssList PssByFile(pid_t pid) {
-    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-    std::map<std::string, double> kib;
-    std::string line, current = "[heap and anonymous]";
-    while (std::getline(smaps, line)) {
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
-            std::istringstream fields(line);
-            std::string range, perms, offset, dev, inode, path;
-            fields >> range >> perms >> offset >> dev >> inode >> path;
-            current = path.empty() || path[0] == '[' ? "[heap and anonymous]" : path;
-        } else if (line.rfind("Pss:", 0) == 0) {
-            kib[current] += std::atof(line.c_str() + 4);
-        }
-    }
-    PssList sorted;
-    for (const auto& [path, value] : kib) sorted.emplace_back(value / 1024.0, path);
-    std::sort(sorted.rbegin(), sorted.rend());
-    return sorted;
 }
 
 // Maps of top-level windows, watched on the X server the player uses; none on other platforms.
@@ -175,8 +158,11 @@ private:
 
 struct Run {
     double mappedMs = -1, idleMs = -1, soundMs = -1;
+    // Through the sound server, soundMs is taken at its output and this is the program's own sink.
+    double sinkMs = -1;
+    double load = -1;  // the machine's 1-minute load average at the start
     // The tracer's phases of a start with a file: GStreamer set up, the first source element made.
-    double initMs = -1, sourceMs = -1;
+    double initMs = -1, sourceMs = -1, decodedMs = -1, playingMs = -1;
     double cpuPercent = -1;  // of one core, over some seconds of steady playing
     Memory memory;
 };
@@ -234,6 +220,38 @@ struct StartOptions {
     double playSeconds = 3;     // how long it plays before its memory is read
     double cpuSeconds = 0;      // then how long its CPU share is measured
     bool waitForSound = true;   // false: a file that is not played (a list) is measured to idle
+    bench::SoundServer* server = nullptr;  // sound taken at its output; null: at the program's sink
+};
+
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
+// The program's sound goes to the server while this lives: its choice of sink is left to it, as
+// a user's would be, and the server is the one it finds.
+class ServerEnvironment {
+public:
+    explicit ServerEnvironment(const bench::SoundServer* server) : active_(server != nullptr) {
+        if (!active_) return;
+        const char* sink = std::getenv("VELMORA_AUDIO_SINK");
+        sink_ = sink ? std::optional<std::string>(sink) : std::nullopt;
+        unsetenv("VELMORA_AUDIO_SINK");
+        setenv("PULSE_SERVER", server->Address().c_str(), 1);
+    }
+    ~ServerEnvironment() {
+        if (!active_) return;
+        unsetenv("PULSE_SERVER");
+        if (sink_) setenv("VELMORA_AUDIO_SINK", sink_->c_str(), 1);
+    }
+    ServerEnvironment(const ServerEnvironment&) = delete;
+    ServerEnvironment& operator=(const ServerEnvironment&) = delete;
+
+private:
+    bool active_;
+    std::optional<std::string> sink_;
 };
 
 // One start. Idle: the GUI thread used under 3 ms of CPU in the 300 ms that followed.
@@ -243,6 +261,9 @@ Run StartOnce(const std::string& program, const std::string& file, const std::st
     std::remove((soundFile + ".phases").c_str());
     watch.Mapped(-1);  // what an earlier run left
     Run run;
+    if (options.server && !options.server->Arm()) return run;
+    const ServerEnvironment environment(options.server);
+    run.load = LoadAverage();
     const Clock::time_point start = Clock::now();
     const pid_t pid = Spawn(program, file);
     if (pid < 0) return run;
@@ -261,9 +282,11 @@ Run StartOnce(const std::string& program, const std::string& file, const std::st
             if (first != cpu.begin() && afterMap && cpu.back().second - first->second < 3000000)
                 run.idleMs = MsSince(start, first->first);
         }
-        if (run.soundMs < 0 && !file.empty())
-            if (const auto ns = FirstSoundNs(soundFile))
-                run.soundMs = MsSince(start, Clock::time_point(std::chrono::nanoseconds(*ns)));
+        double& atSink = options.server ? run.sinkMs : run.soundMs;
+        if (atSink < 0 && !file.empty())
+            if (const auto ns = FirstSoundNs(soundFile)) atSink = MsSince(start, Clock::time_point(std::chrono::nanoseconds(*ns)));
+        if (options.server && run.soundMs < 0)
+            if (const auto heard = options.server->FirstSound()) run.soundMs = MsSince(start, *heard);
         const bool done = file.empty() || !options.waitForSound ? run.idleMs >= 0 : run.soundMs >= 0;
         if (done) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -278,6 +301,8 @@ Run StartOnce(const std::string& program, const std::string& file, const std::st
         };
         run.initMs = at("init");
         run.sourceMs = at("source");
+        run.decodedMs = at("decoded");
+        run.playingMs = at("playing");
     }
     run.memory = MemoryOf(pid);
     if (playing && options.cpuSeconds > 0) {
@@ -287,7 +312,7 @@ Run StartOnce(const std::string& program, const std::string& file, const std::st
         const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
         run.cpuPercent = 100.0 * double(ProcessCpuTicks(pid) - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
     }
-    if (libs) *libs = PssByFile(pid);
+    if (libs) *libs = bench::PssByFile(pid);
     End(pid);
     return run;
 }
@@ -300,12 +325,16 @@ double Median(std::vector<double> values) {
 }
 
 struct Summary {
-    double mapped, idle, sound, rss, pss, init, source, cpu, priv;
+    double mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing;
 };
 
 Summary Summarise(const std::vector<Run>& runs) {
-    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu, priv;
+    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing;
     for (const Run& r : runs) {
+        decoded.push_back(r.decodedMs);
+        playing.push_back(r.playingMs);
+        sink.push_back(r.sinkMs);
+        load.push_back(r.load);
         mapped.push_back(r.mappedMs);
         idle.push_back(r.idleMs);
         sound.push_back(r.soundMs);
@@ -316,7 +345,8 @@ Summary Summarise(const std::vector<Run>& runs) {
         source.push_back(r.sourceMs);
         cpu.push_back(r.cpuPercent);
     }
-    return {Median(mapped), Median(idle), Median(sound), Median(rss), Median(pss), Median(init), Median(source), Median(cpu), Median(priv)};
+    return {Median(mapped), Median(idle), Median(sound), Median(rss), Median(pss), Median(init), Median(source), Median(cpu), Median(priv),
+            Median(sink), Median(load), Median(decoded), Median(playing)};
 }
 
 void PrepareEnvironment(const QString& home, const QString& tracerFolder, bool realSink) {
@@ -332,52 +362,9 @@ void PrepareEnvironment(const QString& home, const QString& tracerFolder, bool r
     setenv("VELMORA_FIRST_SOUND_FILE", QFile::encodeName(home + "/first-sound").constData(), 1);
 }
 
-// The kind of cost a mapped file stands for; the first pattern found in its path decides.
-const char* KindOf(const std::string& path, const std::string& install) {
-    static constexpr const char* kQt = "Qt (Core, Gui, Widgets, platform plug-in, D-Bus)";
-    static constexpr const char* kGst = "GStreamer, its elements and decoder libraries";
-    static constexpr const char* kText = "fonts and text (faces, fontconfig, FreeType, HarfBuzz)";
-    static constexpr const char* kX = "X11 and xcb";
-    static constexpr const char* kGl = "OpenGL dispatch (linked by Qt Gui)";
-    static constexpr const char* kRuntime = "C and C++ runtime";
-    static constexpr const char* kGlib = "GLib";
-    static const std::pair<const char*, const char*> kKinds[] = {
-        {"[heap", "heap and anonymous (GStreamer's registry, skin pictures, window canvases)"},
-        {"libQt6", kQt}, {"qt6/plugins", kQt},
-        {"gstreamer", kGst}, {"libgst", kGst}, {"liborc", kGst}, {"libmpg123", kGst}, {"libfaad", kGst},
-        {"libvorbis", kGst}, {"libogg", kGst}, {"libFLAC", kGst}, {"libav", kGst}, {"libdw", kGst},
-        {"libelf", kGst}, {"libunwind", kGst},
-        {"/fonts/", kText}, {"fontconfig", kText}, {"libfreetype", kText}, {"libharfbuzz", kText},
-        {"libgraphite", kText}, {"libicu", "ICU (linked by Qt Core)"},
-        {"libX", kX}, {"libxcb", kX}, {"libxkb", kX}, {"xorg", kX},
-        {"libGL", kGl}, {"libEGL", kGl}, {"libOpenGL", kGl},
-        {"libc.so", kRuntime}, {"libstdc++", kRuntime}, {"libm.so", kRuntime}, {"ld-linux", kRuntime},
-        {"libgcc_s", kRuntime},
-        {"libglib", kGlib}, {"libgobject", kGlib}, {"libgio", kGlib}, {"libgmodule", kGlib},
-    };
-    if (!install.empty() && path.rfind(install, 0) == 0) return "the player and its plug-ins";
-    for (const auto& [pattern, kind] : kKinds)
-        if (path.find(pattern) != std::string::npos) return kind;
-    return "other libraries";
-}
-
-void PrintLibs(const PssList& idle, const PssList& playing, const std::string& install) {
-    std::map<std::string, std::pair<double, double>> byKind;
-    for (const auto& [mb, path] : idle) byKind[KindOf(path, install)].first += mb;
-    for (const auto& [mb, path] : playing) byKind[KindOf(path, install)].second += mb;
-    std::vector<std::pair<std::pair<double, double>, std::string>> kinds;
-    for (const auto& [kind, mb] : byKind) kinds.emplace_back(std::make_pair(mb.second, mb.first), kind);
-    std::sort(kinds.rbegin(), kinds.rend());
-    std::printf("\nPSS by kind, idle and while an MP3 plays:\n");
-    for (const auto& [mb, kind] : kinds) std::printf("  %7.2f  %7.2f MB  %s\n", mb.second, mb.first, kind.c_str());
-    std::printf("\nPSS by mapped file while an MP3 plays (largest 20):\n");
-    for (std::size_t i = 0; i < playing.size() && i < 20; ++i)
-        std::printf("  %7.2f MB  %s\n", playing[i].first, playing[i].second.c_str());
-}
-
 // The figures of the start-up table for one install folder.
 struct Figures {
-    std::vector<Run> returning, first, firstPlay, play, list;
+    std::vector<Run> returning, first, firstPlay, play, list, server;
 };
 
 // A copy of `install` in a folder of its own under `home`, started once (as a user would have),
@@ -430,8 +417,9 @@ Run ListStart(const std::string& program, const std::string& list, const std::st
 }
 
 void PrintTable(const std::vector<std::pair<QString, Figures>>& columns) {
-    std::vector<Summary> returning, first, firstPlay, play, list;
+    std::vector<Summary> returning, first, firstPlay, play, list, server;
     for (const auto& [name, f] : columns) {
+        server.push_back(Summarise(f.server));
         returning.push_back(Summarise(f.returning));
         first.push_back(Summarise(f.first));
         firstPlay.push_back(Summarise(f.firstPlay));
@@ -461,6 +449,9 @@ void PrintTable(const std::vector<std::pair<QString, Figures>>& columns) {
     row("  of which: start to GStreamer set up (ms)", play, &Summary::init);
     row("  of which: start to the engine's first source (ms)", play, &Summary::source);
     row("  of which: start to main window (ms)", play, &Summary::mapped);
+    row("MP3 to first sound through the sound server (ms)", server, &Summary::sound);
+    row("  of which: start to the first sample at the program's sink (ms)", server, &Summary::sink);
+    row("  1-minute load average at those starts", server, &Summary::load);
     row("resident memory idle, returning user (MB)", returning, &Summary::rss);
     row("resident memory while playing an MP3 (MB)", play, &Summary::rss);
     row("proportional memory while playing an MP3 (MB)", play, &Summary::pss);
@@ -493,6 +484,10 @@ int RunTable(int runs, const QString& install, const QString& home, const std::s
     for (Column& c : columns) c.program = Seeded(c.install, home, c.name, soundFile, watch);
     StartOptions playing;
     playing.cpuSeconds = 4;
+    bench::SoundServer server(home + "/server");
+    StartOptions heard;
+    heard.playSeconds = 0.5;
+    heard.server = server.Running() ? &server : nullptr;
     for (int i = 0; i < runs; ++i) {
         for (Column& c : columns) {
             const QString tag = c.name + QString::number(i);
@@ -501,13 +496,63 @@ int RunTable(int runs, const QString& install, const QString& home, const std::s
             c.figures.firstPlay.push_back(FirstStart(c.install, home, tag + "b", mp3, soundFile, watch));
             c.figures.play.push_back(StartOnce(c.program, mp3, soundFile, watch, nullptr, playing));
             c.figures.list.push_back(ListStart(c.program, list, soundFile, watch));
+            if (heard.server) c.figures.server.push_back(StartOnce(c.program, mp3, soundFile, watch, nullptr, heard));
         }
     }
     std::printf("program: %s\nfloor: %s\nplatform: %s, sink: fakesink, median of %d runs\n", qPrintable(install),
                 qPrintable(floor), qgetenv("QT_QPA_PLATFORM").constData(), runs);
+    std::printf("sound server: %s\n", heard.server ? bench::SoundServer::kHow : "none (pulseaudio and parec not found)");
     std::vector<std::pair<QString, Figures>> table;
     for (const Column& c : columns) table.emplace_back(c.name, c.figures);
     PrintTable(table);
+    return 0;
+}
+
+// Only the MP3's first sound, through the fake sink and through the sound server, for the
+// player, the bare stack and an earlier build when one is given, interleaved; starts `gap`
+// seconds apart, as a user's are, when gap > 0 (a machine left idle wakes slower).
+int RunSound(int runs, double gap, const std::vector<std::pair<QString, QString>>& installs, const QString& home,
+             const std::string& soundFile) {
+    MapWatch watch;
+    const QString media = home + "/media";
+    bench::SoundServer server(home + "/server");
+    if (!MakeMedia(media, kTypes[0]) || !server.Running()) {
+        std::printf("could not make the MP3 or start the sound server (pulseaudio, parec)\n");
+        return 1;
+    }
+    const std::string mp3 = QFile::encodeName(media + "/" + kTypes[0].file).toStdString();
+    std::vector<std::string> programs;
+    std::vector<std::vector<Run>> faked(installs.size()), heard(installs.size());
+    for (const auto& [name, folder] : installs) programs.push_back(Seeded(folder, home, name, soundFile, watch));
+    StartOptions quick, real;
+    quick.playSeconds = real.playSeconds = 0.3;
+    real.server = &server;
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t c = 0; c < programs.size(); ++c) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(gap));
+            faked[c].push_back(StartOnce(programs[c], mp3, soundFile, watch, nullptr, quick));
+            std::this_thread::sleep_for(std::chrono::duration<double>(gap));
+            heard[c].push_back(StartOnce(programs[c], mp3, soundFile, watch, nullptr, real));
+        }
+    std::printf("sound server: %s\nmedian of %d runs, starts %.0f s apart; from the start, ms: fakesink and server: "
+                "first sound; then phases of the server runs: the first sample at the program's own sink, GStreamer "
+                "set up, first source made, first block decoded, first graph told to play, main window mapped\n",
+                bench::SoundServer::kHow, runs, gap);
+    std::printf("%-8s %9s %9s %9s %9s %9s %9s %9s %9s %22s  %s\n", "(ms)", "fakesink", "server", "its sink", "gst set",
+                "source", "decoded", "playing", "window", "load (min-max)", "server runs");
+    for (std::size_t c = 0; c < programs.size(); ++c) {
+        const Summary f = Summarise(faked[c]), h = Summarise(heard[c]);
+        double low = 1e9, high = -1;
+        std::string each;
+        for (const Run& r : heard[c]) {
+            low = std::min(low, r.load);
+            high = std::max(high, r.load);
+            each += std::to_string(int(r.soundMs)) + " ";
+        }
+        std::printf("%-8s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %10.2f (%.2f-%.2f)  %s\n",
+                    qPrintable(installs[c].first), f.sound, h.sound, h.sink, h.init, h.source, h.decoded, h.playing,
+                    h.mapped, h.load, low, high, each.c_str());
+    }
     return 0;
 }
 
@@ -515,21 +560,31 @@ int RunTable(int runs, const QString& install, const QString& home, const std::s
 
 int main(int argc, char** argv) {
     int runs = 5;
-    bool realSink = false, wantLibs = false, wantTable = false;
+    bool realSink = false, wantLibs = false, wantTable = false, wantSound = false;
+    double gap = 0;
+    QString before;
     QString install = QFileInfo(QStringLiteral(VELMORA_PROGRAM)).absolutePath();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real-sink") == 0) realSink = true;
         else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = QFile::decodeName(argv[++i]);
         else if (std::strcmp(argv[i], "--libs") == 0) wantLibs = true;
         else if (std::strcmp(argv[i], "--table") == 0) wantTable = true;
+        else if (std::strcmp(argv[i], "--sound") == 0) wantSound = true;
+        else if (std::strcmp(argv[i], "--gap") == 0 && i + 1 < argc) gap = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) before = QFile::decodeName(argv[++i]);
         else runs = std::max(1, std::atoi(argv[i]));
     }
     gst_init(&argc, &argv);
     QTemporaryDir home;
-    if (wantTable) {
+    if (wantTable || wantSound) {
         QDir(home.path()).mkpath("media");
         PrepareEnvironment(home.path(), QStringLiteral(VELMORA_TRACER_FOLDER), false);
-        return RunTable(runs, install, home.path(), qgetenv("VELMORA_FIRST_SOUND_FILE").toStdString());
+        const std::string soundFile = qgetenv("VELMORA_FIRST_SOUND_FILE").toStdString();
+        if (wantTable) return RunTable(runs, install, home.path(), soundFile);
+        std::vector<std::pair<QString, QString>> installs{{"player", install}};
+        if (!before.isEmpty()) installs.emplace_back("before", before);
+        installs.emplace_back("floor", QFileInfo(QStringLiteral(VELMORA_TRACER_FOLDER)).absolutePath() + "/stack_floor");
+        return RunSound(runs, gap, installs, home.path(), soundFile);
     }
     bench::CopyTree(install, home.path() + "/velmora");
     QDir(home.path()).mkpath("media");
@@ -565,6 +620,6 @@ int main(int argc, char** argv) {
         std::printf("%-11s start to first sound: %7.1f ms   playing RSS / PSS / private: %5.1f / %5.1f / %5.1f MB\n",
                     type.name, play.sound, play.rss, play.pss, play.priv);
     }
-    if (wantLibs) PrintLibs(idleLibs, libs, QFile::encodeName(home.path() + "/velmora/").toStdString());
+    if (wantLibs) bench::PrintLibs(idleLibs, libs, QFile::encodeName(home.path() + "/velmora/").toStdString());
     return 0;
 }

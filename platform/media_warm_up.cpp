@@ -273,9 +273,12 @@ GstElement* OpenServerSink(const char* factory) {
 }
 
 // The opened server sink, handed to the output plug-in's first graph: its own would open a second
-// one, on the way to the first sound. Held by the slot until taken or the hold ends.
+// one, on the way to the first sound. Held by the slot until taken or the hold ends. While the
+// warm-up connects, the output waits for the connection rather than making one of its own.
 struct HeldSink {
     std::mutex lock;
+    std::condition_variable settled;
+    bool connecting = false;
     GstElement* sink = nullptr;  // the slot's reference, ready
 };
 
@@ -285,11 +288,23 @@ HeldSink& TheHeldSink() {
 }
 
 // The held sink, or null; `only`: that sink alone (a warm-up takes back its own, not a later one's).
+// The output's asking waits, bounded, while the warm-up is still connecting.
 GstElement* TakeHeldSink(GstElement* only = nullptr) {
+    constexpr auto kMostWait = std::chrono::seconds(2);
     HeldSink& held = TheHeldSink();
-    std::lock_guard guard(held.lock);
+    std::unique_lock guard(held.lock);
+    if (!only) held.settled.wait_for(guard, kMostWait, [&held] { return !held.connecting; });
     if (only && held.sink != only) return nullptr;
     return std::exchange(held.sink, nullptr);
+}
+
+void MarkConnecting(bool connecting) {
+    HeldSink& held = TheHeldSink();
+    {
+        std::lock_guard guard(held.lock);
+        held.connecting = connecting;
+    }
+    held.settled.notify_all();
 }
 
 // Offers the sink (taking the reference) when it is what the output would open itself: the
@@ -357,12 +372,22 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
     }
     // The ranks first, as every engine sets them, so nothing here could pick the heavy decoder.
     velmora_media::PreferLightDecoders();
-    // The decoding runs in GStreamer's threads meanwhile: the output needs the connection as soon
-    // as the first block is decoded.
     std::string uri;
     GstElement* offered = offers_ ? BeginOffer(file, &uri) : nullptr;
-    GstElement* opened = server ? OpenServerSink(hold.sink) : nullptr;
-    GstElement* sink = OfferSink(opened, hold.sink);  // null when offered
+    // The decoding runs in GStreamer's threads, the connecting (round trips to the server) in one
+    // of its own: the graph is offered the moment it is decoded, not once the server has answered
+    // too, and the output waits for the connection only if it asks first.
+    GstElement* opened = nullptr;
+    GstElement* sink = nullptr;  // null when offered
+    std::jthread connecting;
+    if (server) {
+        MarkConnecting(true);
+        connecting = std::jthread([&opened, &sink, factory = hold.sink] {
+            opened = OpenServerSink(factory);
+            sink = OfferSink(opened, factory);
+            MarkConnecting(false);
+        });
+    }
     const bool decoded = offered && FinishOffer(offered, uri, [this] { return Going(); });
     if (decoded) {
         // The output's elements at once: the player takes the graph about now and plays it through
@@ -372,6 +397,7 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
         AwaitOutput();
     }
     LoadPlugins(decoded ? std::string() : extension);
+    if (connecting.joinable()) connecting.join();
     std::unique_lock guard(lock_);
     holds_ = opened != nullptr;
     // Held only for the start: a connection kept for good would outlive a restart of the server,
