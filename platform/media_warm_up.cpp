@@ -403,11 +403,13 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
     // Held only for the start: a connection kept for good would outlive a restart of the server,
     // and a graph or sink not taken by then is not wanted.
     if (opened || Made()) going_.wait_for(guard, hold.most, [this] { return goes_; });
-    holds_ = false;
     guard.unlock();
     Withdraw();
     if (sink != opened) Release(TakeHeldSink(opened));
     Release(sink);
+    // Held until closed: one who saw the hold end found a sink still open.
+    guard.lock();
+    holds_ = false;
 }
 
 void MediaWarmUp::AwaitOutput() {
