@@ -527,8 +527,10 @@ int RunSound(int runs, double gap, const std::vector<std::pair<QString, QString>
     StartOptions quick, real;
     quick.playSeconds = real.playSeconds = 0.3;
     real.server = &server;
+    // The order turns each round, so no program always follows the same one.
     for (int i = 0; i < runs; ++i)
-        for (std::size_t c = 0; c < programs.size(); ++c) {
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            const std::size_t c = (k + std::size_t(i)) % programs.size();
             std::this_thread::sleep_for(std::chrono::duration<double>(gap));
             faked[c].push_back(StartOnce(programs[c], mp3, soundFile, watch, nullptr, quick));
             std::this_thread::sleep_for(std::chrono::duration<double>(gap));
@@ -549,6 +551,8 @@ int RunSound(int runs, double gap, const std::vector<std::pair<QString, QString>
             high = std::max(high, r.load);
             each += std::to_string(int(r.soundMs)) + " ";
         }
+        each += "| fakesink:";
+        for (const Run& r : faked[c]) each += " " + std::to_string(int(r.soundMs));
         std::printf("%-8s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %10.2f (%.2f-%.2f)  %s\n",
                     qPrintable(installs[c].first), f.sound, h.sound, h.sink, h.init, h.source, h.decoded, h.playing,
                     h.mapped, h.load, low, high, each.c_str());

@@ -321,6 +321,42 @@ GstElement* OfferSink(GstElement* sink, const char* factory) {
     return nullptr;
 }
 
+// The server's sink, opened on a thread of its own and offered to the output once open; closed
+// with Close unless handed over.
+class ServerConnection {
+public:
+    // `factory` null: no connection.
+    explicit ServerConnection(const char* factory) {
+        if (!factory) return;
+        MarkConnecting(true);
+        thread_ = std::jthread([this, factory] {
+            opened_ = OpenServerSink(factory);
+            kept_ = OfferSink(opened_, factory);
+            MarkConnecting(false);
+        });
+    }
+    ~ServerConnection() { Close(); }
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    // Once the server has answered: true when the sink is open.
+    bool Open() {
+        if (thread_.joinable()) thread_.join();
+        return opened_ != nullptr;
+    }
+    void Close() {
+        Open();
+        if (kept_ != opened_) Release(TakeHeldSink(opened_));
+        Release(std::exchange(kept_, nullptr));
+        opened_ = nullptr;
+    }
+
+private:
+    std::jthread thread_;
+    GstElement* opened_ = nullptr;
+    GstElement* kept_ = nullptr;  // the opened sink when it was not offered
+};
+
 }  // namespace
 
 MediaWarmUp::MediaWarmUp(const QString& path, ServerHold hold, Loads loads)
@@ -362,6 +398,10 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
         if (offers_) Settle(nullptr);
         return;
     }
+    // Connecting takes round trips to the server and needs only the set-up: begun now, it is made
+    // while the windows are, and the graph is offered the moment it is decoded. The output waits
+    // for the connection only if it asks first.
+    ServerConnection connection(server ? hold.sink : nullptr);
     {
         std::unique_lock guard(lock_);
         going_.wait(guard, [this] { return loadsAllowed_ || goes_; });
@@ -374,20 +414,6 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
     velmora_media::PreferLightDecoders();
     std::string uri;
     GstElement* offered = offers_ ? BeginOffer(file, &uri) : nullptr;
-    // The decoding runs in GStreamer's threads, the connecting (round trips to the server) in one
-    // of its own: the graph is offered the moment it is decoded, not once the server has answered
-    // too, and the output waits for the connection only if it asks first.
-    GstElement* opened = nullptr;
-    GstElement* sink = nullptr;  // null when offered
-    std::jthread connecting;
-    if (server) {
-        MarkConnecting(true);
-        connecting = std::jthread([&opened, &sink, factory = hold.sink] {
-            opened = OpenServerSink(factory);
-            sink = OfferSink(opened, factory);
-            MarkConnecting(false);
-        });
-    }
     const bool decoded = offered && FinishOffer(offered, uri, [this] { return Going(); });
     if (decoded) {
         // The output's elements at once: the player takes the graph about now and plays it through
@@ -397,16 +423,15 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
         AwaitOutput();
     }
     LoadPlugins(decoded ? std::string() : extension);
-    if (connecting.joinable()) connecting.join();
+    const bool opened = connection.Open();
     std::unique_lock guard(lock_);
-    holds_ = opened != nullptr;
+    holds_ = opened;
     // Held only for the start: a connection kept for good would outlive a restart of the server,
     // and a graph or sink not taken by then is not wanted.
     if (opened || Made()) going_.wait_for(guard, hold.most, [this] { return goes_; });
     guard.unlock();
     Withdraw();
-    if (sink != opened) Release(TakeHeldSink(opened));
-    Release(sink);
+    connection.Close();
     // Held until closed: one who saw the hold end found a sink still open.
     guard.lock();
     holds_ = false;
