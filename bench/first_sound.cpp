@@ -5,6 +5,7 @@
 //   xvfb-run -a build/bench/bench_first_sound [runs] [--real-sink] [--libs] [--install FOLDER]
 //   xvfb-run -a build/bench/bench_first_sound [runs] --table [--install FOLDER]
 //   xvfb-run -a build/bench/bench_first_sound [runs] --sound [--gap SECONDS] [--before FOLDER] [--install FOLDER]
+//   xvfb-run -a build/bench/bench_first_sound --maps [--before FOLDER] [--install FOLDER]
 // build/bench/stack_floor is the bare stack (a Qt window and playbin) to measure as such a folder.
 // The first sample is noted by a GStreamer tracer loaded from outside (bench/tracer), so the
 // player runs as it ships. Sound goes to a fake sink unless --real-sink is given. --libs prints
@@ -15,11 +16,12 @@
 // folders each run, so the first-run set-up runs), an MP3's first sound with its phases, playing
 // memory and CPU, a 100,000-line .m3u given at start, and the MP3's first sound through a real
 // sound server (bench/sound_server.h: taken at the server's output, where it is heard).
-// --sound prints only the first sound, fake sink and server, beside an earlier build's.
+// --sound prints only the first sound, fake sink and server, beside an earlier build's; --maps
+// the resident memory of each, while playing through the server, mapping by mapping beside the
+// bare stack's.
 #include <gst/gst.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -41,20 +44,21 @@
 #include "bench_support.h"
 
 #include "bench/bench_home.h"
-#include "bench/pss_kinds.h"
-#include "bench/sound_server.h"
+#include "bench/start_run.h"
 
 extern char** environ;
 
 namespace {
 
+using bench::LoadAverage;
+using bench::MapWatch;
+using bench::Memory;
 using bench::PssList;
-using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, the tracer's clock too
-
-double MsSince(Clock::time_point start, Clock::time_point then) {
-    return std::chrono::duration<double, std::milli>(then - start).count();
-}
-
+using bench::Run;
+using bench::StartOnce;
+using bench::StartOptions;
+using bench::Summarise;
+using bench::Summary;
 bool Encode(const std::string& description) { return bench::RunToEnd(description); }
 
 struct MediaType {
@@ -78,276 +82,9 @@ bool MakeMedia(const QString& folder, const MediaType& type) {
                   std::string(type.encoder) + " ! filesink location=\"" + path + "\"");
 }
 
-// The main thread's time on the CPU, in ns: the GUI thread is idle when it stops growing.
-long long MainThreadCpuNs(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-    long long ns = -1;
-    stat >> ns;
-    return ns;
-}
 
-struct Memory {
-    double rssMb = -1, pssMb = -1, privateMb = -1;  // private: clean and dirty pages no other process shares
-};
 
-Memory MemoryOf(pid_t pid) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    Memory m;
-    std::string line;
-    while (std::getline(rollup, line)) {
-        if (line.rfind("Rss:", 0) == 0) m.rssMb = std::atof(line.c_str() + 4) / 1024.0;
-        if (line.rfind("Pss:", 0) == 0) m.pssMb = std::atof(line.c_str() + 4) / 1024.0;
-        if (line.rfind("Private_", 0) == 0)
-            m.privateMb = std::max(m.privateMb, 0.0) + std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
-    }
-    return m;
-}
 
-// Maps of top-level windows, watched on the X server the player uses; none on other platforms.
-class MapWatch {
-public:
-    MapWatch() {
-        if (qEnvironmentVariable("QT_QPA_PLATFORM", "xcb") != QLatin1String("xcb")) return;
-        connection_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection_)) {
-            Drop();
-            return;
-        }
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
-        const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
-        if (atom) pidAtom_ = atom->atom;
-        free(atom);
-        xcb_flush(connection_);
-    }
-    ~MapWatch() { Drop(); }
-    bool Active() const { return connection_ != nullptr; }
-
-    // True when a window of `pid` was mapped since the last call.
-    bool Mapped(pid_t pid) {
-        bool mapped = false;
-        while (Active()) {
-            xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-            if (!event) break;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                mapped = mapped || OwnerOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == pid;
-            free(event);
-        }
-        return mapped;
-    }
-
-private:
-    pid_t OwnerOf(xcb_window_t window) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        pid_t owner = -1;
-        if (reply && xcb_get_property_value_length(reply) == 4) owner = *static_cast<pid_t*>(xcb_get_property_value(reply));
-        free(reply);
-        return owner;
-    }
-    void Drop() {
-        if (connection_) xcb_disconnect(connection_);
-        connection_ = nullptr;
-    }
-    xcb_connection_t* connection_ = nullptr;
-    xcb_atom_t pidAtom_ = XCB_NONE;
-};
-
-struct Run {
-    double mappedMs = -1, idleMs = -1, soundMs = -1;
-    // Through the sound server, soundMs is taken at its output and this is the program's own sink.
-    double sinkMs = -1;
-    double load = -1;  // the machine's 1-minute load average at the start
-    // The tracer's phases of a start with a file: GStreamer set up, the first source element made.
-    double initMs = -1, sourceMs = -1, decodedMs = -1, playingMs = -1;
-    double cpuPercent = -1;  // of one core, over some seconds of steady playing
-    Memory memory;
-};
-
-// User plus system time of the whole process, in clock ticks.
-long long ProcessCpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::atoll(field.c_str());
-        if (i == 15) stime = std::atoll(field.c_str());
-    }
-    return utime + stime;
-}
-
-pid_t Spawn(const std::string& program, const std::string& file) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    if (!file.empty()) argv.push_back(const_cast<char*>(file.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-void End(pid_t pid) {
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 500 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-std::optional<long long> FirstSoundNs(const std::string& path) {
-    std::ifstream in(path);
-    long long ns = 0;
-    if (in >> ns) return ns;
-    return std::nullopt;
-}
-
-std::map<std::string, long long> PhasesNs(const std::string& soundFile) {
-    std::ifstream in(soundFile + ".phases");
-    std::map<std::string, long long> phases;
-    std::string name;
-    long long ns = 0;
-    while (in >> name >> ns) phases.emplace(name, ns);  // the first of each name
-    return phases;
-}
-
-struct StartOptions {
-    double playSeconds = 3;     // how long it plays before its memory is read
-    double cpuSeconds = 0;      // then how long its CPU share is measured
-    bool waitForSound = true;   // false: a file that is not played (a list) is measured to idle
-    bench::SoundServer* server = nullptr;  // sound taken at its output; null: at the program's sink
-};
-
-double LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double load = -1;
-    in >> load;
-    return load;
-}
-
-// The program's sound goes to the server while this lives: its choice of sink is left to it, as
-// a user's would be, and the server is the one it finds.
-class ServerEnvironment {
-public:
-    explicit ServerEnvironment(const bench::SoundServer* server) : active_(server != nullptr) {
-        if (!active_) return;
-        const char* sink = std::getenv("VELMORA_AUDIO_SINK");
-        sink_ = sink ? std::optional<std::string>(sink) : std::nullopt;
-        unsetenv("VELMORA_AUDIO_SINK");
-        setenv("PULSE_SERVER", server->Address().c_str(), 1);
-    }
-    ~ServerEnvironment() {
-        if (!active_) return;
-        unsetenv("PULSE_SERVER");
-        if (sink_) setenv("VELMORA_AUDIO_SINK", sink_->c_str(), 1);
-    }
-    ServerEnvironment(const ServerEnvironment&) = delete;
-    ServerEnvironment& operator=(const ServerEnvironment&) = delete;
-
-private:
-    bool active_;
-    std::optional<std::string> sink_;
-};
-
-// One start. Idle: the GUI thread used under 3 ms of CPU in the 300 ms that followed.
-Run StartOnce(const std::string& program, const std::string& file, const std::string& soundFile, MapWatch& watch,
-              PssList* libs, StartOptions options = {}) {
-    std::remove(soundFile.c_str());
-    std::remove((soundFile + ".phases").c_str());
-    watch.Mapped(-1);  // what an earlier run left
-    Run run;
-    if (options.server && !options.server->Arm()) return run;
-    const ServerEnvironment environment(options.server);
-    run.load = LoadAverage();
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = Spawn(program, file);
-    if (pid < 0) return run;
-    std::vector<std::pair<Clock::time_point, long long>> cpu;
-    const auto limit = start + std::chrono::seconds(20);
-    while (Clock::now() < limit) {
-        const Clock::time_point now = Clock::now();
-        if (run.mappedMs < 0 && watch.Mapped(pid)) run.mappedMs = MsSince(start, now);
-        cpu.emplace_back(now, MainThreadCpuNs(pid));
-        if (run.idleMs < 0 && (file.empty() || !options.waitForSound) && (run.mappedMs >= 0 || !watch.Active())) {
-            // The first sample of the last 300 ms, if it came after the window was mapped.
-            const auto first = std::find_if(cpu.begin(), cpu.end(), [&](const auto& s) {
-                return now - s.first <= std::chrono::milliseconds(300);
-            });
-            const bool afterMap = MsSince(start, first->first) >= std::max(run.mappedMs, 0.0);
-            if (first != cpu.begin() && afterMap && cpu.back().second - first->second < 3000000)
-                run.idleMs = MsSince(start, first->first);
-        }
-        double& atSink = options.server ? run.sinkMs : run.soundMs;
-        if (atSink < 0 && !file.empty())
-            if (const auto ns = FirstSoundNs(soundFile)) atSink = MsSince(start, Clock::time_point(std::chrono::nanoseconds(*ns)));
-        if (options.server && run.soundMs < 0)
-            if (const auto heard = options.server->FirstSound()) run.soundMs = MsSince(start, *heard);
-        const bool done = file.empty() || !options.waitForSound ? run.idleMs >= 0 : run.soundMs >= 0;
-        if (done) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const bool playing = run.soundMs >= 0;
-    if (playing) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(options.playSeconds));  // playing steadily
-        const auto phases = PhasesNs(soundFile);
-        const auto at = [&](const char* name) {
-            const auto it = phases.find(name);
-            return it == phases.end() ? -1.0 : MsSince(start, Clock::time_point(std::chrono::nanoseconds(it->second)));
-        };
-        run.initMs = at("init");
-        run.sourceMs = at("source");
-        run.decodedMs = at("decoded");
-        run.playingMs = at("playing");
-    }
-    run.memory = MemoryOf(pid);
-    if (playing && options.cpuSeconds > 0) {
-        const long long before = ProcessCpuTicks(pid);
-        const Clock::time_point from = Clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(options.cpuSeconds));
-        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-        run.cpuPercent = 100.0 * double(ProcessCpuTicks(pid) - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
-    }
-    if (libs) *libs = bench::PssByFile(pid);
-    End(pid);
-    return run;
-}
-
-double Median(std::vector<double> values) {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct Summary {
-    double mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing;
-};
-
-Summary Summarise(const std::vector<Run>& runs) {
-    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing;
-    for (const Run& r : runs) {
-        decoded.push_back(r.decodedMs);
-        playing.push_back(r.playingMs);
-        sink.push_back(r.sinkMs);
-        load.push_back(r.load);
-        mapped.push_back(r.mappedMs);
-        idle.push_back(r.idleMs);
-        sound.push_back(r.soundMs);
-        rss.push_back(r.memory.rssMb);
-        pss.push_back(r.memory.pssMb);
-        priv.push_back(r.memory.privateMb);
-        init.push_back(r.initMs);
-        source.push_back(r.sourceMs);
-        cpu.push_back(r.cpuPercent);
-    }
-    return {Median(mapped), Median(idle), Median(sound), Median(rss), Median(pss), Median(init), Median(source), Median(cpu), Median(priv),
-            Median(sink), Median(load), Median(decoded), Median(playing)};
-}
 
 void PrepareEnvironment(const QString& home, const QString& tracerFolder, bool realSink) {
     if (qEnvironmentVariableIsSet("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 0);
@@ -560,11 +297,42 @@ int RunSound(int runs, double gap, const std::vector<std::pair<QString, QString>
     return 0;
 }
 
+// Resident memory while the MP3 plays through the sound server, mapping by mapping, of each
+// program beside the bare stack (the last of `installs`); median-free: one start each, after
+// a start that readied the page cache.
+int RunMaps(const std::vector<std::pair<QString, QString>>& installs, const QString& home, const std::string& soundFile) {
+    MapWatch watch;
+    const QString media = home + "/media";
+    bench::SoundServer server(home + "/server");
+    if (!MakeMedia(media, kTypes[0])) return 1;
+    const std::string mp3 = QFile::encodeName(media + "/" + kTypes[0].file).toStdString();
+    StartOptions options;
+    options.server = server.Running() ? &server : nullptr;
+    std::vector<std::map<std::string, double>> maps(installs.size());
+    std::vector<Memory> memory(installs.size());
+    for (std::size_t c = 0; c < installs.size(); ++c) {
+        const std::string program = Seeded(installs[c].second, home, installs[c].first, soundFile, watch);
+        StartOnce(program, mp3, soundFile, watch, nullptr, options);
+        options.inspect = [&, c](pid_t pid) { maps[c] = bench::RssByMapping(pid, QFile::encodeName(home).toStdString()); };
+        memory[c] = StartOnce(program, mp3, soundFile, watch, nullptr, options).memory;
+        options.inspect = nullptr;
+    }
+    std::printf("playing the MP3 %s, 3 s after its first sound; load %.2f\n",
+                options.server ? "through the sound server" : "into the fake sink", LoadAverage());
+    for (std::size_t c = 0; c < installs.size(); ++c)
+        std::printf("%-8s RSS %6.1f MB, of which pages of no file (heap, stacks, pictures) %5.1f MB; private %5.1f MB\n",
+                    qPrintable(installs[c].first), memory[c].rssMb, memory[c].anonMb, memory[c].privateMb);
+    for (std::size_t c = 0; c + 1 < installs.size(); ++c)
+        bench::PrintMappingDifferences(maps[c], maps.back(), qPrintable(installs[c].first),
+                                       qPrintable(installs.back().first), 30);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 5;
-    bool realSink = false, wantLibs = false, wantTable = false, wantSound = false;
+    bool realSink = false, wantLibs = false, wantTable = false, wantSound = false, wantMaps = false;
     double gap = 0;
     QString before;
     QString install = QFileInfo(QStringLiteral(VELMORA_PROGRAM)).absolutePath();
@@ -574,13 +342,14 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--libs") == 0) wantLibs = true;
         else if (std::strcmp(argv[i], "--table") == 0) wantTable = true;
         else if (std::strcmp(argv[i], "--sound") == 0) wantSound = true;
+        else if (std::strcmp(argv[i], "--maps") == 0) wantMaps = true;
         else if (std::strcmp(argv[i], "--gap") == 0 && i + 1 < argc) gap = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) before = QFile::decodeName(argv[++i]);
         else runs = std::max(1, std::atoi(argv[i]));
     }
     gst_init(&argc, &argv);
     QTemporaryDir home;
-    if (wantTable || wantSound) {
+    if (wantTable || wantSound || wantMaps) {
         QDir(home.path()).mkpath("media");
         PrepareEnvironment(home.path(), QStringLiteral(VELMORA_TRACER_FOLDER), false);
         const std::string soundFile = qgetenv("VELMORA_FIRST_SOUND_FILE").toStdString();
@@ -588,6 +357,7 @@ int main(int argc, char** argv) {
         std::vector<std::pair<QString, QString>> installs{{"player", install}};
         if (!before.isEmpty()) installs.emplace_back("before", before);
         installs.emplace_back("floor", QFileInfo(QStringLiteral(VELMORA_TRACER_FOLDER)).absolutePath() + "/stack_floor");
+        if (wantMaps) return RunMaps(installs, home.path(), soundFile);
         return RunSound(runs, gap, installs, home.path(), soundFile);
     }
     bench::CopyTree(install, home.path() + "/velmora");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +81,51 @@ inline void PrintLibs(const PssList& idle, const PssList& playing, const std::st
     std::printf("\nPSS by mapped file while an MP3 plays (largest 20):\n");
     for (std::size_t i = 0; i < playing.size() && i < 20; ++i)
         std::printf("  %7.2f MB  %s\n", playing[i].first, playing[i].second.c_str());
+}
+
+// Resident memory by mapping (KiB): files by name (a file of an install folder by the part of its
+// path after `home`), pages of no file by their kind ([heap], [stack], [anon] ...).
+inline std::map<std::string, double> RssByMapping(pid_t pid, const std::string& home) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::map<std::string, double> kib;
+    std::string line, current;
+    while (std::getline(smaps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+            std::istringstream fields(line);
+            std::string range, perms, offset, dev, inode, path;
+            fields >> range >> perms >> offset >> dev >> inode >> path;
+            if (path.empty()) path = "[anon]";
+            if (!home.empty() && path.rfind(home, 0) == 0) path = "(install)" + path.substr(path.find('/', home.size() + 1));
+            current = path;
+        } else if (line.rfind("Rss:", 0) == 0) {
+            kib[current] += std::atof(line.c_str() + 4);
+        }
+    }
+    return kib;
+}
+
+// The mappings whose resident memory differs most between two programs, and the totals.
+inline void PrintMappingDifferences(const std::map<std::string, double>& a, const std::map<std::string, double>& b,
+                                    const char* aName, const char* bName, std::size_t rows) {
+    std::vector<std::pair<double, std::string>> differences;
+    double totalA = 0, totalB = 0;
+    std::map<std::string, bool> names;
+    for (const auto& [name, kib] : a) totalA += kib, names[name] = true;
+    for (const auto& [name, kib] : b) totalB += kib, names[name] = true;
+    for (const auto& [name, seen] : names) {
+        const double inA = a.count(name) ? a.at(name) : 0, inB = b.count(name) ? b.at(name) : 0;
+        differences.emplace_back(inA - inB, name);
+    }
+    std::sort(differences.begin(), differences.end(), [](const auto& x, const auto& y) {
+        return std::abs(x.first) > std::abs(y.first);
+    });
+    std::printf("\nresident memory by mapping (KiB)  %10s %10s %10s\n", aName, bName, "difference");
+    std::printf("  %-60s %10.0f %10.0f %10.0f\n", "all", totalA, totalB, totalA - totalB);
+    for (std::size_t i = 0; i < differences.size() && i < rows; ++i) {
+        const std::string& name = differences[i].second;
+        std::printf("  %-60s %10.0f %10.0f %10.0f\n", name.substr(name.size() > 60 ? name.size() - 60 : 0).c_str(),
+                    a.count(name) ? a.at(name) : 0, b.count(name) ? b.at(name) : 0, differences[i].first);
+    }
 }
 
 }  // namespace bench
