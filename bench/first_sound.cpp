@@ -187,10 +187,11 @@ void PrintTable(const std::vector<std::pair<QString, Figures>>& columns) {
     row("  of which: start to the engine's first source (ms)", play, &Summary::source);
     row("  of which: start to main window (ms)", play, &Summary::mapped);
     row("MP3 to first sound through the sound server (ms)", server, &Summary::sound);
-    row("  of which: start to the first sample at the program's sink (ms)", server, &Summary::sink);
+    row("  of which: to the first sample at its own sink (ms)", server, &Summary::sink);
     row("  1-minute load average at those starts", server, &Summary::load);
     row("resident memory idle, returning user (MB)", returning, &Summary::rss);
     row("resident memory while playing an MP3 (MB)", play, &Summary::rss);
+    row("  of which pages of no file: heap, stacks, pictures (MB)", play, &Summary::anon);
     row("proportional memory while playing an MP3 (MB)", play, &Summary::pss);
     row("private memory while playing an MP3 (MB)", play, &Summary::priv);
     row("CPU while playing an MP3 (% of a core)", play, &Summary::cpu);

@@ -187,12 +187,13 @@ inline double Median(std::vector<double> values) {
 }
 
 struct Summary {
-    double mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing;
+    double mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing, anon;
 };
 
 inline Summary Summarise(const std::vector<Run>& runs) {
-    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing;
+    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu, priv, sink, load, decoded, playing, anon;
     for (const Run& r : runs) {
+        anon.push_back(r.memory.anonMb);
         decoded.push_back(r.decodedMs);
         playing.push_back(r.playingMs);
         sink.push_back(r.sinkMs);
@@ -208,7 +209,7 @@ inline Summary Summarise(const std::vector<Run>& runs) {
         cpu.push_back(r.cpuPercent);
     }
     return {Median(mapped), Median(idle), Median(sound), Median(rss), Median(pss), Median(init), Median(source), Median(cpu), Median(priv),
-            Median(sink), Median(load), Median(decoded), Median(playing)};
+            Median(sink), Median(load), Median(decoded), Median(playing), Median(anon)};
 }
 
 }  // namespace bench
