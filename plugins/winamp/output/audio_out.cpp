@@ -94,7 +94,8 @@ GstClock* DeviceClock(GstElement* sink) {
 // the first block. A device sink starts playing at once instead, on its own clock, which stands
 // until its first block is played, so that block is not late. (Before its device is open the
 // sink would not offer that clock, and on the system clock, running meanwhile, the sink cut the
-// late part of the first block.) A fake sink keeps the system clock and must preroll, or its first block would be late.
+// late part of the first block.) A fake sink keeps the system clock and must preroll, or its
+// first block would be late.
 void StartWithoutPreroll(GstElement* pipeline, GstElement* sink) {
     GstClock* clock = DeviceClock(sink);
     if (!clock) return;
