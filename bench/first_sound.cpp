@@ -4,6 +4,8 @@
 // since the machine may be busy.
 //   xvfb-run -a build/bench/bench_first_sound [runs] [--real-sink] [--libs] [--install FOLDER]
 //   xvfb-run -a build/bench/bench_first_sound [runs] --table [--install FOLDER]
+//   xvfb-run -a build/bench/bench_first_sound [runs] --sound [--gap SECONDS] [--before FOLDER] [--install FOLDER]
+//   xvfb-run -a build/bench/bench_first_sound --maps [--before FOLDER] [--install FOLDER]
 // build/bench/stack_floor is the bare stack (a Qt window and playbin) to measure as such a folder.
 // The first sample is noted by a GStreamer tracer loaded from outside (bench/tracer), so the
 // player runs as it ships. Sound goes to a fake sink unless --real-sink is given. --libs prints
@@ -12,11 +14,14 @@
 // --table prints the start-up figures of the player beside those of the bare stack: returning
 // starts (an install folder started before), first starts (a new install folder and a new user's
 // folders each run, so the first-run set-up runs), an MP3's first sound with its phases, playing
-// memory and CPU, and a 100,000-line .m3u given at start.
+// memory and CPU, a 100,000-line .m3u given at start, and the MP3's first sound through a real
+// sound server (bench/sound_server.h: taken at the server's output, where it is heard).
+// --sound prints only the first sound, fake sink and server, beside an earlier build's; --maps
+// the resident memory of each, while playing through the server, mapping by mapping beside the
+// bare stack's.
 #include <gst/gst.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -38,17 +44,21 @@
 #include "bench_support.h"
 
 #include "bench/bench_home.h"
+#include "bench/start_run.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, the tracer's clock too
-
-double MsSince(Clock::time_point start, Clock::time_point then) {
-    return std::chrono::duration<double, std::milli>(then - start).count();
-}
-
+using bench::LoadAverage;
+using bench::MapWatch;
+using bench::Memory;
+using bench::PssList;
+using bench::Run;
+using bench::StartOnce;
+using bench::StartOptions;
+using bench::Summarise;
+using bench::Summary;
 bool Encode(const std::string& description) { return bench::RunToEnd(description); }
 
 struct MediaType {
@@ -72,252 +82,9 @@ bool MakeMedia(const QString& folder, const MediaType& type) {
                   std::string(type.encoder) + " ! filesink location=\"" + path + "\"");
 }
 
-// The main thread's time on the CPU, in ns: the GUI thread is idle when it stops growing.
-long long MainThreadCpuNs(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-    long long ns = -1;
-    stat >> ns;
-    return ns;
-}
 
-struct Memory {
-    double rssMb = -1, pssMb = -1, privateMb = -1;  // private: clean and dirty pages no other process shares
-};
 
-Memory MemoryOf(pid_t pid) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    Memory m;
-    std::string line;
-    while (std::getline(rollup, line)) {
-        if (line.rfind("Rss:", 0) == 0) m.rssMb = std::atof(line.c_str() + 4) / 1024.0;
-        if (line.rfind("Pss:", 0) == 0) m.pssMb = std::atof(line.c_str() + 4) / 1024.0;
-        if (line.rfind("Private_", 0) == 0)
-            m.privateMb = std::max(m.privateMb, 0.0) + std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
-    }
-    return m;
-}
 
-using PssList = std::vector<std::pair<double, std::string>>;
-
-// PSS by mapped file (anonymous memory as "[heap and anonymous]"), largest first.
-PssList PssByFile(pid_t pid) {
-    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-    std::map<std::string, double> kib;
-    std::string line, current = "[heap and anonymous]";
-    while (std::getline(smaps, line)) {
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
-            std::istringstream fields(line);
-            std::string range, perms, offset, dev, inode, path;
-            fields >> range >> perms >> offset >> dev >> inode >> path;
-            current = path.empty() || path[0] == '[' ? "[heap and anonymous]" : path;
-        } else if (line.rfind("Pss:", 0) == 0) {
-            kib[current] += std::atof(line.c_str() + 4);
-        }
-    }
-    PssList sorted;
-    for (const auto& [path, value] : kib) sorted.emplace_back(value / 1024.0, path);
-    std::sort(sorted.rbegin(), sorted.rend());
-    return sorted;
-}
-
-// Maps of top-level windows, watched on the X server the player uses; none on other platforms.
-class MapWatch {
-public:
-    MapWatch() {
-        if (qEnvironmentVariable("QT_QPA_PLATFORM", "xcb") != QLatin1String("xcb")) return;
-        connection_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection_)) {
-            Drop();
-            return;
-        }
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
-        const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
-        if (atom) pidAtom_ = atom->atom;
-        free(atom);
-        xcb_flush(connection_);
-    }
-    ~MapWatch() { Drop(); }
-    bool Active() const { return connection_ != nullptr; }
-
-    // True when a window of `pid` was mapped since the last call.
-    bool Mapped(pid_t pid) {
-        bool mapped = false;
-        while (Active()) {
-            xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-            if (!event) break;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                mapped = mapped || OwnerOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == pid;
-            free(event);
-        }
-        return mapped;
-    }
-
-private:
-    pid_t OwnerOf(xcb_window_t window) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        pid_t owner = -1;
-        if (reply && xcb_get_property_value_length(reply) == 4) owner = *static_cast<pid_t*>(xcb_get_property_value(reply));
-        free(reply);
-        return owner;
-    }
-    void Drop() {
-        if (connection_) xcb_disconnect(connection_);
-        connection_ = nullptr;
-    }
-    xcb_connection_t* connection_ = nullptr;
-    xcb_atom_t pidAtom_ = XCB_NONE;
-};
-
-struct Run {
-    double mappedMs = -1, idleMs = -1, soundMs = -1;
-    // The tracer's phases of a start with a file: GStreamer set up, the first source element made.
-    double initMs = -1, sourceMs = -1;
-    double cpuPercent = -1;  // of one core, over some seconds of steady playing
-    Memory memory;
-};
-
-// User plus system time of the whole process, in clock ticks.
-long long ProcessCpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::atoll(field.c_str());
-        if (i == 15) stime = std::atoll(field.c_str());
-    }
-    return utime + stime;
-}
-
-pid_t Spawn(const std::string& program, const std::string& file) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    if (!file.empty()) argv.push_back(const_cast<char*>(file.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-void End(pid_t pid) {
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 500 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-std::optional<long long> FirstSoundNs(const std::string& path) {
-    std::ifstream in(path);
-    long long ns = 0;
-    if (in >> ns) return ns;
-    return std::nullopt;
-}
-
-std::map<std::string, long long> PhasesNs(const std::string& soundFile) {
-    std::ifstream in(soundFile + ".phases");
-    std::map<std::string, long long> phases;
-    std::string name;
-    long long ns = 0;
-    while (in >> name >> ns) phases.emplace(name, ns);  // the first of each name
-    return phases;
-}
-
-struct StartOptions {
-    double playSeconds = 3;     // how long it plays before its memory is read
-    double cpuSeconds = 0;      // then how long its CPU share is measured
-    bool waitForSound = true;   // false: a file that is not played (a list) is measured to idle
-};
-
-// One start. Idle: the GUI thread used under 3 ms of CPU in the 300 ms that followed.
-Run StartOnce(const std::string& program, const std::string& file, const std::string& soundFile, MapWatch& watch,
-              PssList* libs, StartOptions options = {}) {
-    std::remove(soundFile.c_str());
-    std::remove((soundFile + ".phases").c_str());
-    watch.Mapped(-1);  // what an earlier run left
-    Run run;
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = Spawn(program, file);
-    if (pid < 0) return run;
-    std::vector<std::pair<Clock::time_point, long long>> cpu;
-    const auto limit = start + std::chrono::seconds(20);
-    while (Clock::now() < limit) {
-        const Clock::time_point now = Clock::now();
-        if (run.mappedMs < 0 && watch.Mapped(pid)) run.mappedMs = MsSince(start, now);
-        cpu.emplace_back(now, MainThreadCpuNs(pid));
-        if (run.idleMs < 0 && (file.empty() || !options.waitForSound) && (run.mappedMs >= 0 || !watch.Active())) {
-            // The first sample of the last 300 ms, if it came after the window was mapped.
-            const auto first = std::find_if(cpu.begin(), cpu.end(), [&](const auto& s) {
-                return now - s.first <= std::chrono::milliseconds(300);
-            });
-            const bool afterMap = MsSince(start, first->first) >= std::max(run.mappedMs, 0.0);
-            if (first != cpu.begin() && afterMap && cpu.back().second - first->second < 3000000)
-                run.idleMs = MsSince(start, first->first);
-        }
-        if (run.soundMs < 0 && !file.empty())
-            if (const auto ns = FirstSoundNs(soundFile))
-                run.soundMs = MsSince(start, Clock::time_point(std::chrono::nanoseconds(*ns)));
-        const bool done = file.empty() || !options.waitForSound ? run.idleMs >= 0 : run.soundMs >= 0;
-        if (done) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const bool playing = run.soundMs >= 0;
-    if (playing) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(options.playSeconds));  // playing steadily
-        const auto phases = PhasesNs(soundFile);
-        const auto at = [&](const char* name) {
-            const auto it = phases.find(name);
-            return it == phases.end() ? -1.0 : MsSince(start, Clock::time_point(std::chrono::nanoseconds(it->second)));
-        };
-        run.initMs = at("init");
-        run.sourceMs = at("source");
-    }
-    run.memory = MemoryOf(pid);
-    if (playing && options.cpuSeconds > 0) {
-        const long long before = ProcessCpuTicks(pid);
-        const Clock::time_point from = Clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(options.cpuSeconds));
-        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-        run.cpuPercent = 100.0 * double(ProcessCpuTicks(pid) - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
-    }
-    if (libs) *libs = PssByFile(pid);
-    End(pid);
-    return run;
-}
-
-double Median(std::vector<double> values) {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct Summary {
-    double mapped, idle, sound, rss, pss, init, source, cpu, priv;
-};
-
-Summary Summarise(const std::vector<Run>& runs) {
-    std::vector<double> mapped, idle, sound, rss, pss, init, source, cpu, priv;
-    for (const Run& r : runs) {
-        mapped.push_back(r.mappedMs);
-        idle.push_back(r.idleMs);
-        sound.push_back(r.soundMs);
-        rss.push_back(r.memory.rssMb);
-        pss.push_back(r.memory.pssMb);
-        priv.push_back(r.memory.privateMb);
-        init.push_back(r.initMs);
-        source.push_back(r.sourceMs);
-        cpu.push_back(r.cpuPercent);
-    }
-    return {Median(mapped), Median(idle), Median(sound), Median(rss), Median(pss), Median(init), Median(source), Median(cpu), Median(priv)};
-}
 
 void PrepareEnvironment(const QString& home, const QString& tracerFolder, bool realSink) {
     if (qEnvironmentVariableIsSet("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 0);
@@ -332,52 +99,9 @@ void PrepareEnvironment(const QString& home, const QString& tracerFolder, bool r
     setenv("VELMORA_FIRST_SOUND_FILE", QFile::encodeName(home + "/first-sound").constData(), 1);
 }
 
-// The kind of cost a mapped file stands for; the first pattern found in its path decides.
-const char* KindOf(const std::string& path, const std::string& install) {
-    static constexpr const char* kQt = "Qt (Core, Gui, Widgets, platform plug-in, D-Bus)";
-    static constexpr const char* kGst = "GStreamer, its elements and decoder libraries";
-    static constexpr const char* kText = "fonts and text (faces, fontconfig, FreeType, HarfBuzz)";
-    static constexpr const char* kX = "X11 and xcb";
-    static constexpr const char* kGl = "OpenGL dispatch (linked by Qt Gui)";
-    static constexpr const char* kRuntime = "C and C++ runtime";
-    static constexpr const char* kGlib = "GLib";
-    static const std::pair<const char*, const char*> kKinds[] = {
-        {"[heap", "heap and anonymous (GStreamer's registry, skin pictures, window canvases)"},
-        {"libQt6", kQt}, {"qt6/plugins", kQt},
-        {"gstreamer", kGst}, {"libgst", kGst}, {"liborc", kGst}, {"libmpg123", kGst}, {"libfaad", kGst},
-        {"libvorbis", kGst}, {"libogg", kGst}, {"libFLAC", kGst}, {"libav", kGst}, {"libdw", kGst},
-        {"libelf", kGst}, {"libunwind", kGst},
-        {"/fonts/", kText}, {"fontconfig", kText}, {"libfreetype", kText}, {"libharfbuzz", kText},
-        {"libgraphite", kText}, {"libicu", "ICU (linked by Qt Core)"},
-        {"libX", kX}, {"libxcb", kX}, {"libxkb", kX}, {"xorg", kX},
-        {"libGL", kGl}, {"libEGL", kGl}, {"libOpenGL", kGl},
-        {"libc.so", kRuntime}, {"libstdc++", kRuntime}, {"libm.so", kRuntime}, {"ld-linux", kRuntime},
-        {"libgcc_s", kRuntime},
-        {"libglib", kGlib}, {"libgobject", kGlib}, {"libgio", kGlib}, {"libgmodule", kGlib},
-    };
-    if (!install.empty() && path.rfind(install, 0) == 0) return "the player and its plug-ins";
-    for (const auto& [pattern, kind] : kKinds)
-        if (path.find(pattern) != std::string::npos) return kind;
-    return "other libraries";
-}
-
-void PrintLibs(const PssList& idle, const PssList& playing, const std::string& install) {
-    std::map<std::string, std::pair<double, double>> byKind;
-    for (const auto& [mb, path] : idle) byKind[KindOf(path, install)].first += mb;
-    for (const auto& [mb, path] : playing) byKind[KindOf(path, install)].second += mb;
-    std::vector<std::pair<std::pair<double, double>, std::string>> kinds;
-    for (const auto& [kind, mb] : byKind) kinds.emplace_back(std::make_pair(mb.second, mb.first), kind);
-    std::sort(kinds.rbegin(), kinds.rend());
-    std::printf("\nPSS by kind, idle and while an MP3 plays:\n");
-    for (const auto& [mb, kind] : kinds) std::printf("  %7.2f  %7.2f MB  %s\n", mb.second, mb.first, kind.c_str());
-    std::printf("\nPSS by mapped file while an MP3 plays (largest 20):\n");
-    for (std::size_t i = 0; i < playing.size() && i < 20; ++i)
-        std::printf("  %7.2f MB  %s\n", playing[i].first, playing[i].second.c_str());
-}
-
 // The figures of the start-up table for one install folder.
 struct Figures {
-    std::vector<Run> returning, first, firstPlay, play, list;
+    std::vector<Run> returning, first, firstPlay, play, list, server;
 };
 
 // A copy of `install` in a folder of its own under `home`, started once (as a user would have),
@@ -430,8 +154,9 @@ Run ListStart(const std::string& program, const std::string& list, const std::st
 }
 
 void PrintTable(const std::vector<std::pair<QString, Figures>>& columns) {
-    std::vector<Summary> returning, first, firstPlay, play, list;
+    std::vector<Summary> returning, first, firstPlay, play, list, server;
     for (const auto& [name, f] : columns) {
+        server.push_back(Summarise(f.server));
         returning.push_back(Summarise(f.returning));
         first.push_back(Summarise(f.first));
         firstPlay.push_back(Summarise(f.firstPlay));
@@ -461,8 +186,12 @@ void PrintTable(const std::vector<std::pair<QString, Figures>>& columns) {
     row("  of which: start to GStreamer set up (ms)", play, &Summary::init);
     row("  of which: start to the engine's first source (ms)", play, &Summary::source);
     row("  of which: start to main window (ms)", play, &Summary::mapped);
+    row("MP3 to first sound through the sound server (ms)", server, &Summary::sound);
+    row("  of which: to the first sample at its own sink (ms)", server, &Summary::sink);
+    row("  1-minute load average at those starts", server, &Summary::load);
     row("resident memory idle, returning user (MB)", returning, &Summary::rss);
     row("resident memory while playing an MP3 (MB)", play, &Summary::rss);
+    row("  of which pages of no file: heap, stacks, pictures (MB)", play, &Summary::anon);
     row("proportional memory while playing an MP3 (MB)", play, &Summary::pss);
     row("private memory while playing an MP3 (MB)", play, &Summary::priv);
     row("CPU while playing an MP3 (% of a core)", play, &Summary::cpu);
@@ -493,6 +222,10 @@ int RunTable(int runs, const QString& install, const QString& home, const std::s
     for (Column& c : columns) c.program = Seeded(c.install, home, c.name, soundFile, watch);
     StartOptions playing;
     playing.cpuSeconds = 4;
+    bench::SoundServer server(home + "/server");
+    StartOptions heard;
+    heard.playSeconds = 0.5;
+    heard.server = server.Running() ? &server : nullptr;
     for (int i = 0; i < runs; ++i) {
         for (Column& c : columns) {
             const QString tag = c.name + QString::number(i);
@@ -501,13 +234,98 @@ int RunTable(int runs, const QString& install, const QString& home, const std::s
             c.figures.firstPlay.push_back(FirstStart(c.install, home, tag + "b", mp3, soundFile, watch));
             c.figures.play.push_back(StartOnce(c.program, mp3, soundFile, watch, nullptr, playing));
             c.figures.list.push_back(ListStart(c.program, list, soundFile, watch));
+            if (heard.server) c.figures.server.push_back(StartOnce(c.program, mp3, soundFile, watch, nullptr, heard));
         }
     }
     std::printf("program: %s\nfloor: %s\nplatform: %s, sink: fakesink, median of %d runs\n", qPrintable(install),
                 qPrintable(floor), qgetenv("QT_QPA_PLATFORM").constData(), runs);
+    std::printf("sound server: %s\n", heard.server ? bench::SoundServer::kHow : "none (pulseaudio and parec not found)");
     std::vector<std::pair<QString, Figures>> table;
     for (const Column& c : columns) table.emplace_back(c.name, c.figures);
     PrintTable(table);
+    return 0;
+}
+
+// Only the MP3's first sound, through the fake sink and through the sound server, for the
+// player, the bare stack and an earlier build when one is given, interleaved; starts `gap`
+// seconds apart, as a user's are, when gap > 0 (a machine left idle wakes slower).
+int RunSound(int runs, double gap, const std::vector<std::pair<QString, QString>>& installs, const QString& home,
+             const std::string& soundFile) {
+    MapWatch watch;
+    const QString media = home + "/media";
+    bench::SoundServer server(home + "/server");
+    if (!MakeMedia(media, kTypes[0]) || !server.Running()) {
+        std::printf("could not make the MP3 or start the sound server (pulseaudio, parec)\n");
+        return 1;
+    }
+    const std::string mp3 = QFile::encodeName(media + "/" + kTypes[0].file).toStdString();
+    std::vector<std::string> programs;
+    std::vector<std::vector<Run>> faked(installs.size()), heard(installs.size());
+    for (const auto& [name, folder] : installs) programs.push_back(Seeded(folder, home, name, soundFile, watch));
+    StartOptions quick, real;
+    quick.playSeconds = real.playSeconds = 0.3;
+    real.server = &server;
+    // The order turns each round, so no program always follows the same one.
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            const std::size_t c = (k + std::size_t(i)) % programs.size();
+            std::this_thread::sleep_for(std::chrono::duration<double>(gap));
+            faked[c].push_back(StartOnce(programs[c], mp3, soundFile, watch, nullptr, quick));
+            std::this_thread::sleep_for(std::chrono::duration<double>(gap));
+            heard[c].push_back(StartOnce(programs[c], mp3, soundFile, watch, nullptr, real));
+        }
+    std::printf("sound server: %s\nmedian of %d runs, starts %.0f s apart; from the start, ms: fakesink and server: "
+                "first sound; then phases of the server runs: the first sample at the program's own sink, GStreamer "
+                "set up, first source made, first block decoded, first graph told to play, main window mapped\n",
+                bench::SoundServer::kHow, runs, gap);
+    std::printf("%-8s %9s %9s %9s %9s %9s %9s %9s %9s %22s  %s\n", "(ms)", "fakesink", "server", "its sink", "gst set",
+                "source", "decoded", "playing", "window", "load (min-max)", "server runs");
+    for (std::size_t c = 0; c < programs.size(); ++c) {
+        const Summary f = Summarise(faked[c]), h = Summarise(heard[c]);
+        double low = 1e9, high = -1;
+        std::string each;
+        for (const Run& r : heard[c]) {
+            low = std::min(low, r.load);
+            high = std::max(high, r.load);
+            each += std::to_string(int(r.soundMs)) + " ";
+        }
+        each += "| fakesink:";
+        for (const Run& r : faked[c]) each += " " + std::to_string(int(r.soundMs));
+        std::printf("%-8s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %10.2f (%.2f-%.2f)  %s\n",
+                    qPrintable(installs[c].first), f.sound, h.sound, h.sink, h.init, h.source, h.decoded, h.playing,
+                    h.mapped, h.load, low, high, each.c_str());
+    }
+    return 0;
+}
+
+// Resident memory while the MP3 plays through the sound server, mapping by mapping, of each
+// program beside the bare stack (the last of `installs`); median-free: one start each, after
+// a start that readied the page cache.
+int RunMaps(const std::vector<std::pair<QString, QString>>& installs, const QString& home, const std::string& soundFile) {
+    MapWatch watch;
+    const QString media = home + "/media";
+    bench::SoundServer server(home + "/server");
+    if (!MakeMedia(media, kTypes[0])) return 1;
+    const std::string mp3 = QFile::encodeName(media + "/" + kTypes[0].file).toStdString();
+    StartOptions options;
+    options.server = server.Running() ? &server : nullptr;
+    std::vector<std::map<std::string, double>> maps(installs.size());
+    std::vector<Memory> memory(installs.size());
+    for (std::size_t c = 0; c < installs.size(); ++c) {
+        const std::string program = Seeded(installs[c].second, home, installs[c].first, soundFile, watch);
+        StartOnce(program, mp3, soundFile, watch, nullptr, options);
+        options.inspect = [&, c](pid_t pid) { maps[c] = bench::RssByMapping(pid, QFile::encodeName(home).toStdString()); };
+        memory[c] = StartOnce(program, mp3, soundFile, watch, nullptr, options).memory;
+        options.inspect = nullptr;
+    }
+    std::printf("playing the MP3 %s, 3 s after its first sound; load %.2f\n",
+                options.server ? "through the sound server" : "into the fake sink", LoadAverage());
+    for (std::size_t c = 0; c < installs.size(); ++c)
+        std::printf("%-8s RSS %6.1f MB, of which pages of no file (heap, stacks, pictures) %5.1f MB; private %5.1f MB\n",
+                    qPrintable(installs[c].first), memory[c].rssMb, memory[c].anonMb, memory[c].privateMb);
+    for (std::size_t c = 0; c + 1 < installs.size(); ++c)
+        bench::PrintMappingDifferences(maps[c], maps.back(), qPrintable(installs[c].first),
+                                       qPrintable(installs.back().first), 30);
     return 0;
 }
 
@@ -515,21 +333,33 @@ int RunTable(int runs, const QString& install, const QString& home, const std::s
 
 int main(int argc, char** argv) {
     int runs = 5;
-    bool realSink = false, wantLibs = false, wantTable = false;
+    bool realSink = false, wantLibs = false, wantTable = false, wantSound = false, wantMaps = false;
+    double gap = 0;
+    QString before;
     QString install = QFileInfo(QStringLiteral(VELMORA_PROGRAM)).absolutePath();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real-sink") == 0) realSink = true;
         else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = QFile::decodeName(argv[++i]);
         else if (std::strcmp(argv[i], "--libs") == 0) wantLibs = true;
         else if (std::strcmp(argv[i], "--table") == 0) wantTable = true;
+        else if (std::strcmp(argv[i], "--sound") == 0) wantSound = true;
+        else if (std::strcmp(argv[i], "--maps") == 0) wantMaps = true;
+        else if (std::strcmp(argv[i], "--gap") == 0 && i + 1 < argc) gap = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) before = QFile::decodeName(argv[++i]);
         else runs = std::max(1, std::atoi(argv[i]));
     }
     gst_init(&argc, &argv);
     QTemporaryDir home;
-    if (wantTable) {
+    if (wantTable || wantSound || wantMaps) {
         QDir(home.path()).mkpath("media");
         PrepareEnvironment(home.path(), QStringLiteral(VELMORA_TRACER_FOLDER), false);
-        return RunTable(runs, install, home.path(), qgetenv("VELMORA_FIRST_SOUND_FILE").toStdString());
+        const std::string soundFile = qgetenv("VELMORA_FIRST_SOUND_FILE").toStdString();
+        if (wantTable) return RunTable(runs, install, home.path(), soundFile);
+        std::vector<std::pair<QString, QString>> installs{{"player", install}};
+        if (!before.isEmpty()) installs.emplace_back("before", before);
+        installs.emplace_back("floor", QFileInfo(QStringLiteral(VELMORA_TRACER_FOLDER)).absolutePath() + "/stack_floor");
+        if (wantMaps) return RunMaps(installs, home.path(), soundFile);
+        return RunSound(runs, gap, installs, home.path(), soundFile);
     }
     bench::CopyTree(install, home.path() + "/velmora");
     QDir(home.path()).mkpath("media");
@@ -565,6 +395,6 @@ int main(int argc, char** argv) {
         std::printf("%-11s start to first sound: %7.1f ms   playing RSS / PSS / private: %5.1f / %5.1f / %5.1f MB\n",
                     type.name, play.sound, play.rss, play.pss, play.priv);
     }
-    if (wantLibs) PrintLibs(idleLibs, libs, QFile::encodeName(home.path() + "/velmora/").toStdString());
+    if (wantLibs) bench::PrintLibs(idleLibs, libs, QFile::encodeName(home.path() + "/velmora/").toStdString());
     return 0;
 }

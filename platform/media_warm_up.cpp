@@ -275,9 +275,12 @@ GstElement* OpenServerSink(const char* factory) {
 }
 
 // The opened server sink, handed to the output plug-in's first graph: its own would open a second
-// one, on the way to the first sound. Held by the slot until taken or the hold ends.
+// one, on the way to the first sound. Held by the slot until taken or the hold ends. While the
+// warm-up connects, the output waits for the connection rather than making one of its own.
 struct HeldSink {
     std::mutex lock;
+    std::condition_variable settled;
+    bool connecting = false;
     GstElement* sink = nullptr;  // the slot's reference, ready
 };
 
@@ -287,11 +290,23 @@ HeldSink& TheHeldSink() {
 }
 
 // The held sink, or null; `only`: that sink alone (a warm-up takes back its own, not a later one's).
+// The output's asking waits, bounded, while the warm-up is still connecting.
 GstElement* TakeHeldSink(GstElement* only = nullptr) {
+    constexpr auto kMostWait = std::chrono::seconds(2);
     HeldSink& held = TheHeldSink();
-    std::lock_guard guard(held.lock);
+    std::unique_lock guard(held.lock);
+    if (!only) held.settled.wait_for(guard, kMostWait, [&held] { return !held.connecting; });
     if (only && held.sink != only) return nullptr;
     return std::exchange(held.sink, nullptr);
+}
+
+void MarkConnecting(bool connecting) {
+    HeldSink& held = TheHeldSink();
+    {
+        std::lock_guard guard(held.lock);
+        held.connecting = connecting;
+    }
+    held.settled.notify_all();
 }
 
 // Offers the sink (taking the reference) when it is what the output would open itself: the
@@ -307,6 +322,42 @@ GstElement* OfferSink(GstElement* sink, const char* factory) {
     Release(left);  // a former warm-up's, not taken
     return nullptr;
 }
+
+// The server's sink, opened on a thread of its own and offered to the output once open; closed
+// with Close unless handed over.
+class ServerConnection {
+public:
+    // `factory` null: no connection.
+    explicit ServerConnection(const char* factory) {
+        if (!factory) return;
+        MarkConnecting(true);
+        thread_ = std::jthread([this, factory] {
+            opened_ = OpenServerSink(factory);
+            kept_ = OfferSink(opened_, factory);
+            MarkConnecting(false);
+        });
+    }
+    ~ServerConnection() { Close(); }
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    // Once the server has answered: true when the sink is open.
+    bool Open() {
+        if (thread_.joinable()) thread_.join();
+        return opened_ != nullptr;
+    }
+    void Close() {
+        Open();
+        if (kept_ != opened_) Release(TakeHeldSink(opened_));
+        Release(std::exchange(kept_, nullptr));
+        opened_ = nullptr;
+    }
+
+private:
+    std::jthread thread_;
+    GstElement* opened_ = nullptr;
+    GstElement* kept_ = nullptr;  // the opened sink when it was not offered
+};
 
 }  // namespace
 
@@ -349,6 +400,10 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
         if (offers_) Settle(nullptr);
         return;
     }
+    // Connecting takes round trips to the server and needs only the set-up: begun now, it is made
+    // while the windows are, and the graph is offered the moment it is decoded. The output waits
+    // for the connection only if it asks first.
+    ServerConnection connection(server ? hold.sink : nullptr);
     {
         std::unique_lock guard(lock_);
         going_.wait(guard, [this] { return loadsAllowed_ || goes_; });
@@ -359,12 +414,8 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
     }
     // The ranks first, as every engine sets them, so nothing here could pick the heavy decoder.
     velmora_media::PreferLightDecoders();
-    // The decoding runs in GStreamer's threads meanwhile: the output needs the connection as soon
-    // as the first block is decoded.
     std::string uri;
     GstElement* offered = offers_ ? BeginOffer(file, &uri) : nullptr;
-    GstElement* opened = server ? OpenServerSink(hold.sink) : nullptr;
-    GstElement* sink = OfferSink(opened, hold.sink);  // null when offered
     const bool decoded = offered && FinishOffer(offered, uri, [this] { return Going(); });
     if (decoded) {
         // The output's elements at once: the player takes the graph about now and plays it through
@@ -374,16 +425,18 @@ void MediaWarmUp::Run(const std::string& extension, const std::string& file, Ser
         AwaitOutput();
     }
     LoadPlugins(decoded ? std::string() : extension);
+    const bool opened = connection.Open();
     std::unique_lock guard(lock_);
-    holds_ = opened != nullptr;
+    holds_ = opened;
     // Held only for the start: a connection kept for good would outlive a restart of the server,
     // and a graph or sink not taken by then is not wanted.
     if (opened || Made()) going_.wait_for(guard, hold.most, [this] { return goes_; });
-    holds_ = false;
     guard.unlock();
     Withdraw();
-    if (sink != opened) Release(TakeHeldSink(opened));
-    Release(sink);
+    connection.Close();
+    // Held until closed: one who saw the hold end found a sink still open.
+    guard.lock();
+    holds_ = false;
 }
 
 void MediaWarmUp::AwaitOutput() {

@@ -23,6 +23,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -428,9 +430,23 @@ TEST_F(SoundSink, TheWarmUpHoldsTheServerOpenUntilItGoes) {
 }
 
 // An audio sink that plays nothing, counted while it lives, registered above every installed one
-// so the automatic choice would open it first.
+// so the automatic choice would open it first. While `openingHeld`, its opening (a server's
+// connecting) waits.
 std::atomic<int> liveTestSinks{0};
 void (*testSinkParentFinalize)(GObject*) = nullptr;
+GstStateChangeReturn (*testSinkParentChangeState)(GstElement*, GstStateChange) = nullptr;
+std::mutex openingLock;
+std::condition_variable openingReleased;
+bool openingHeld = false;
+std::atomic<bool> openingBegun{false};
+
+void HoldOpening(bool held) {
+    {
+        std::lock_guard guard(openingLock);
+        openingHeld = held;
+    }
+    openingReleased.notify_all();
+}
 
 const char* RegisterTopAudioSink() {
     static const char* const name = [] {
@@ -445,6 +461,15 @@ const char* RegisterTopAudioSink() {
                 gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(klass), "top audio sink", "Sink/Audio",
                                                       "plays nothing", "tests");
                 testSinkParentFinalize = G_OBJECT_CLASS(g_type_class_peek_parent(klass))->finalize;
+                testSinkParentChangeState = GST_ELEMENT_CLASS(g_type_class_peek_parent(klass))->change_state;
+                GST_ELEMENT_CLASS(klass)->change_state = [](GstElement* element, GstStateChange change) {
+                    if (change == GST_STATE_CHANGE_NULL_TO_READY) {
+                        openingBegun = true;
+                        std::unique_lock guard(openingLock);
+                        openingReleased.wait(guard, [] { return !openingHeld; });
+                    }
+                    return testSinkParentChangeState(element, change);
+                };
                 G_OBJECT_CLASS(klass)->finalize = [](GObject* object) {
                     --liveTestSinks;
                     testSinkParentFinalize(object);
@@ -493,6 +518,36 @@ TEST_F(SoundSink, TheWarmUpHandsItsOpenedSinkOverOnceWhenTheAutomaticChoiceWould
         for (int i = 0; i < 1000 && warmUp.HoldsServer(); ++i) std::this_thread::sleep_for(10ms);
         EXPECT_EQ(VelmoraTakeHeldSink(), nullptr) << "offered past the hold";
         EXPECT_EQ(liveTestSinks.load(), 0) << "a sink not taken was left open";
+    }
+}
+
+// Connecting to the server takes round trips; the decoded graph is offered without waiting for
+// them, and the output's asking for the sink waits for the connection instead of making its own.
+TEST_F(SoundSink, TheWarmUpOffersItsDecodedGraphWhileItConnectsAndTheOutputWaitsForTheConnection) {
+    QTemporaryDir dir;
+    const QString mp3 = MakeMedia(dir.path(), QStringLiteral("tone"), MediaKind::Mp3, 1.0);
+    ASSERT_FALSE(mp3.isEmpty());
+    gchar* name = gst_filename_to_uri(QFile::encodeName(mp3).constData(), nullptr);
+    const std::string uri = name;
+    g_free(name);
+    const char* top = RegisterTopAudioSink();
+    HoldOpening(true);
+    const platform::MediaWarmUp warmUp(mp3, {top, std::chrono::hours(1)});
+    GstElement* graph = VelmoraTakeWarmedGraph(uri.c_str());
+    EXPECT_NE(graph, nullptr) << "the decoded graph waited for the server's answer";
+    EXPECT_TRUE(WaitFor([] { return openingBegun.load(); })) << "no connecting begun";
+    // The server answers some time after the output asks.
+    std::thread server([] {
+        std::this_thread::sleep_for(100ms);
+        HoldOpening(false);
+    });
+    GstElement* held = VelmoraTakeHeldSink();
+    server.join();
+    EXPECT_EQ(FactoryName(held), top) << "the output was left to make a connection of its own";
+    for (GstElement* element : {graph, held}) {
+        if (!element) continue;
+        gst_element_set_state(element, GST_STATE_NULL);
+        gst_object_unref(element);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gst/app/gstappsink.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -99,6 +101,23 @@ TEST_F(WarmedGraph, TheOfferedGraphOfTheEntryIsPlayedAndStoppedByThePlugIn) {
     EXPECT_TRUE(WaitFor([] { return written > 0; })) << "nothing decoded from the offered graph";
     in_->Stop();
     EXPECT_EQ(StateOf(watched_), GST_STATE_NULL) << "the taken graph outlived the stop";
+}
+
+// The prerolled block goes to the output at once from Play, and the decoding thread goes on after
+// it: every sample of the file reaches the output once, none twice.
+TEST_F(WarmedGraph, EverySampleOfTheOfferedGraphReachesTheOutputOnce) {
+    const QString wav = MakeMedia(dir_.path(), QStringLiteral("pcm"), MediaKind::Wav, 1.0);
+    ASSERT_FALSE(wav.isEmpty());
+    gchar* uri = gst_filename_to_uri(QFile::encodeName(wav).constData(), nullptr);
+    Offer(uri);
+    g_free(uri);
+    ASSERT_EQ(in_->Play(QFile::encodeName(wav).constData()), 0);
+    velmora_input::DecodeGraph parts;
+    ASSERT_TRUE(velmora_input::FindDecodeGraph(watched_, &parts));
+    constexpr long long kBytes = 43 * 1024 * 4;  // the fixture's 43 buffers of 1024 16-bit stereo frames
+    EXPECT_TRUE(WaitFor([&parts] { return gst_app_sink_is_eos(GST_APP_SINK(parts.sink)) && written == kBytes; }))
+        << written << " bytes written of " << kBytes;
+    in_->Stop();
 }
 
 TEST_F(WarmedGraph, WithAShapingEqualiserThePlugInLetsTheOfferedGraphGoAndDecodesAfresh) {

@@ -2,8 +2,10 @@
 // holding anything but silence reaches a sink element, on the monotonic clock, in the file named
 // by VELMORA_FIRST_SOUND_FILE. Loaded from outside (GST_PLUGIN_PATH, GST_TRACERS), so the
 // player is measured as it ships, whichever sink it picked. The same file gets the phases before
-// it, one "name ns" line each: "init" when GStreamer was set up (the tracer is made then) and
-// "source" when the first source element was put into a graph (the engine began to open the file).
+// it, one "name ns" line each: "init" when GStreamer was set up (the tracer is made then),
+// "source" when the first source element was put into a graph (the engine began to open the file),
+// "decoded" when the first block reached an appsink (the decoding graph's end), and "playing"
+// when a pipeline was first told to play.
 #include <gst/gst.h>
 
 #include <atomic>
@@ -17,6 +19,8 @@ namespace {
 
 std::atomic<bool> g_noted{false};
 std::atomic<bool> g_sourceNoted{false};
+std::atomic<bool> g_decodedNoted{false};
+std::atomic<bool> g_playingNoted{false};
 
 long long NowNs() {
     timespec now{};
@@ -42,9 +46,11 @@ bool IsAudioSink(GstPad* pad) {
     GstObject* parent = gst_pad_get_parent(peer);
     bool sink = false;
     if (parent && GST_IS_ELEMENT(parent) && GST_OBJECT_FLAG_IS_SET(parent, GST_ELEMENT_FLAG_SINK)) {
-        // The decoder's appsink hands audio on inside the process; it is not where sound is heard.
+        // The decoder's appsink hands audio on inside the process; it is not where sound is heard,
+        // only where the first block is decoded.
         GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(parent));
         sink = !(factory && std::strcmp(GST_OBJECT_NAME(factory), "appsink") == 0);
+        if (!sink && !g_decodedNoted.exchange(true)) NotePhase("decoded", NowNs());
     }
     if (sink) {
         GstCaps* caps = gst_pad_get_current_caps(peer);
@@ -95,6 +101,13 @@ void OnBinAdd(GObject*, GstClockTime, GstBin*, GstElement* element, gboolean add
     if (!g_sourceNoted.exchange(true)) NotePhase("source", NowNs());
 }
 
+// The first graph told to play: the player's decoding graph once the GUI thread takes it, the
+// bare stack's playbin at once.
+void OnChangeState(GObject*, GstClockTime, GstElement* element, GstStateChange change) {
+    if (change != GST_STATE_CHANGE_PAUSED_TO_PLAYING || !GST_IS_PIPELINE(element) || g_playingNoted.load()) return;
+    if (!g_playingNoted.exchange(true)) NotePhase("playing", NowNs());
+}
+
 }  // namespace
 
 extern "C" {
@@ -114,6 +127,7 @@ static void first_sound_tracer_init(FirstSoundTracer* self) {
     gst_tracing_register_hook(GST_TRACER(self), "pad-push-pre", G_CALLBACK(OnPush));
     gst_tracing_register_hook(GST_TRACER(self), "pad-push-list-pre", G_CALLBACK(OnPushList));
     gst_tracing_register_hook(GST_TRACER(self), "bin-add-post", G_CALLBACK(OnBinAdd));
+    gst_tracing_register_hook(GST_TRACER(self), "element-change-state-pre", G_CALLBACK(OnChangeState));
     NotePhase("init", NowNs());
 }
 

@@ -187,6 +187,12 @@ int Decoder::Play(const Source& source) {
             Stop();
             return 1;
         }
+        // The first block goes to the output from here: handed over by the decoding thread, it
+        // waited for that thread to be made and to run.
+        if (GstBuffer* buffer = gst_sample_get_buffer(first.get())) {
+            handedFirst_ = gst_buffer_ref(buffer);
+            HandBuffer(buffer, generation_);
+        }
     }
     if (preroll == Preroll::Failed || preroll == Preroll::NotFound) {
         Stop();
@@ -205,6 +211,7 @@ void Decoder::Stop() {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
     const bool wasLoaded = Loaded();
+    gst_clear_buffer(&handedFirst_);
     pipeline_.reset();
     convert_ = preamp_ = equaliser_ = format_ = sink_ = nullptr;
     if (wasLoaded && module_->outMod) module_->outMod->Close();
@@ -250,6 +257,11 @@ void Decoder::Run() {
             if (opened && gst_sample_get_buffer(sample.get()))
                 buffer.reset(gst_buffer_ref(gst_sample_get_buffer(sample.get())));
             if (!opened) break;
+            // The first pulled is the prerolled block Play handed over already, unless a seek
+            // flushed it first.
+            const bool handed = handedFirst_ && buffer.get() == handedFirst_;
+            gst_clear_buffer(&handedFirst_);
+            if (handed) continue;
         }
         if (buffer) HandBuffer(buffer.get(), generation);
     }

@@ -106,6 +106,9 @@ private:
     int refillBytes_ = 0;  // what the decoding thread waits for when the output is full
     int knownRoom_ = 0;    // what the output could take when last asked, less what was written since
     std::atomic<bool> outputOpen_{false};
+    // The prerolled block Play handed to the output (a reference), until the decoding thread
+    // pulls its first; mutex_ after Play.
+    GstBuffer* handedFirst_ = nullptr;
     std::chrono::steady_clock::time_point lastWaitingNote_{};  // decoding thread only
 };
 

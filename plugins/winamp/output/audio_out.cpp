@@ -80,6 +80,29 @@ struct Road {
     GstElement* sink = nullptr;
 };
 
+// The clock of the audio device's sink (the sink or the one inside it), or null (a fake sink).
+GstClock* DeviceClock(GstElement* sink) {
+    GstClock* clock = nullptr;
+    ForSinkAndInside(sink, [&clock](GstElement* element) {
+        if (!clock && GST_IS_AUDIO_BASE_SINK(element)) clock = GST_AUDIO_BASE_SINK(element)->provided_clock;
+    });
+    return clock;
+}
+
+// Prerolled, the sink's going on to play waited for one of GStreamer's pool threads to wake, and
+// the device's clock ran meanwhile, so that wait was heard twice: as delay, then as silence before
+// the first block. A device sink starts playing at once instead, on its own clock, which stands
+// until its first block is played, so that block is not late. (Before its device is open the
+// sink would not offer that clock, and on the system clock, running meanwhile, the sink cut the
+// late part of the first block.) A fake sink keeps the system clock and must preroll, or its
+// first block would be late.
+void StartWithoutPreroll(GstElement* pipeline, GstElement* sink) {
+    GstClock* clock = DeviceClock(sink);
+    if (!clock) return;
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+    SetSinkAsync(sink, false);
+}
+
 bool IsFakeSink(GstElement* sink) {
     GstElementFactory* factory = gst_element_get_factory(sink);
     return factory && std::strcmp(GST_OBJECT_NAME(factory), "fakesink") == 0;
@@ -205,6 +228,7 @@ int AudioOut::Open(int sampleRate, int channels, int bitsPerSample, int bufferMs
     gst_app_src_set_callbacks(GST_APP_SRC(source_), &callbacks, this, nullptr);
     if (deviceWordFn_) deviceWord_ = deviceWordFn_(VELMORA_DEVICE_WAVE);
     ApplyGainsLocked();
+    StartWithoutPreroll(pipeline_.get(), sink_);
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         pipeline_.reset();
         return -1;
