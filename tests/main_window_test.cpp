@@ -148,8 +148,9 @@ TEST_F(MainWindowTest, TheStartUpCleanUpNeverGoesThroughALink) {
     testing_support::TempFolder mine;
     const QStringList users{"draft.kpl.saving-1a2b3c4d.velmora-tmp", "main.bmp"};
     for (const QString& name : users) mine.write(name, "the user's own");
+    QDir().mkpath(dir_.file("skins"));
     for (const char* link : {"Favor", "Plugins", "skins/.installing-Ab12Cd"}) {
-        QDir().mkpath(dir_.file("skins"));
+        QDir(dir_.file(link)).removeRecursively();
         ASSERT_TRUE(QFile::link(mine.path(), dir_.file(link))) << link;
     }
     Open();

@@ -317,6 +317,43 @@ TEST(SingleInstance, ASessionFolderOfAnotherUserStillGivesOnePlayer) {
     }
 }
 
+// With no session folder of ours anywhere a start cannot tell whether a player runs: it runs, and
+// says that two players would save over each other's list.
+TEST(SingleInstance, WithoutAnySessionFolderOfOursThePlayerSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    testing_support::TempFolder shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    for (const QString& taken : {QString("velmora"), "velmora-" + QString::number(::getuid())}) {
+        ASSERT_TRUE(QDir(shared.path()).mkdir(taken));
+        ASSERT_EQ(::chown(QFile::encodeName(shared.file(taken)).constData(), 65534, 65534), 0);
+    }
+    shared.write("cache", "a file where the cache folder would go");
+    struct Environment {
+        QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), cache = qgetenv("XDG_CACHE_HOME");
+        ~Environment() {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            if (cache.isEmpty()) qunsetenv("XDG_CACHE_HOME");
+            else qputenv("XDG_CACHE_HOME", cache);
+        }
+    } restore;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(shared.file("cache")));
+    PlayerInstall install;
+    Options keep;
+    keep.keepErrors = true;
+    QProcess* player = install.Start({}, keep);
+    const QString said = "[Velmora Player] 无法使用会话文件夹 " + shared.file("velmora") +
+                         "（也没有可用的替代文件夹），无法确认是否已有播放器在运行。同时运行的两个播放器会互相覆盖播放列表和设置。";
+    QString errors;
+    QDeadlineTimer deadline(20000);
+    while (!errors.contains(said) && player->state() == QProcess::Running && !deadline.hasExpired()) {
+        player->waitForReadyRead(100);
+        errors += QString::fromUtf8(player->readAllStandardError());
+    }
+    EXPECT_TRUE(errors.contains(said)) << errors.toStdString();
+    Terminate(player);
+}
+
 TEST(StartArgument, RelativePathsBecomeAbsoluteAndOtherFormsStayAsGiven) {
     EXPECT_EQ(AbsoluteArgument("song.mp3", "/home/u/Music"), "/home/u/Music/song.mp3");
     EXPECT_EQ(AbsoluteArgument("../a/./b.mp3", "/home/u/Music"), "/home/u/a/b.mp3");
@@ -453,7 +490,9 @@ TEST(HandOver, ALongArgumentTheRegistryCannotTakeIsSaidAndTheStartFails) {
                                     "\n无法写入"))
         << got.errors.toStdString();
     platform::TRegistry reg;
-    if (reg.OpenKey("Software\\Velmora", false)) EXPECT_NE(reg.ReadString("ParamStr"), longPath);
+    if (reg.OpenKey("Software\\Velmora", false)) {
+        EXPECT_NE(reg.ReadString("ParamStr"), longPath);
+    }
 }
 
 TEST(HandOver, AllListsTravelThroughTheRegistryAndTheAtomSaysAll) {
