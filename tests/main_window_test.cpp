@@ -237,6 +237,27 @@ TEST_F(MainWindowTest, FailedPlaylistSaveIsReportedAndTheSettingsStillSaved) {
     EXPECT_FALSE(Lines("setup.ini").isEmpty());
 }
 
+// A run from an install folder nothing can be written to was told so at its start: the close's
+// failed saves are not reported a second time (it said "无法写入…velmora.kpl" besides).
+TEST_F(MainWindowTest, ARunToldAtItsStartThatNothingCanBeSavedSaysNothingMoreAtTheClose) {
+    QStringList shown;
+    platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
+    dir_.write("velmora.kpl", "<?/old/1.mp3?>\r\n");
+    Open();
+    form_->SavesRefused = true;
+    ListBox1->addFile("/m/new.mp3", false);
+    const auto writable = QFileInfo(dir_.path()).permissions();
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner);
+    form_->QuietClose = false;
+    {
+        const testing_support::AsOrdinaryUser ordinary;  // root obeys the folder's mode too
+        form_->close();
+    }
+    QFile::setPermissions(dir_.path(), writable);
+    EXPECT_EQ(shown, QStringList());
+    EXPECT_EQ(dir_.read("velmora.kpl"), "<?/old/1.mp3?>\r\n");
+}
+
 TEST_F(MainWindowTest, UnreadableSettingsAreNeverWrittenOverAndTheUserIsToldOnce) {
     QStringList shown;
     platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });

@@ -2,7 +2,8 @@
 # The start-up's full-disk, read-only and kill cases with the real player, on small tmpfs mounts:
 #   skin   a skin install killed half-way leaves skins/.installing-XXXXXX; the next start removes it
 #   ro     a read-only install whose per-user folder cannot be made: the player runs from the
-#          install folder, says once that nothing can be saved and why, and the close adds no box
+#          install folder, says once that nothing can be saved and why, and claims no copy (that
+#          the close then adds no box of its own is main_window_test's: SIGTERM closes quietly)
 #   umask  settings and list taken over from a read-only install follow the umask, not its 0444
 #   full   a long argument handed over while the registry's disk is full: the second start says so
 #          in its box and exits non-zero, and nothing reaches the running player
@@ -65,7 +66,7 @@ start() {
     player=$!
     players+=("$player")
     for _ in $(seq 300); do
-        grep -qs dispForm1 "$XDG_RUNTIME_DIR"/velmora/windows/* && return 0
+        grep -qs "\"caption\":\"dispForm1\",\"pid\":$player}" "$XDG_RUNTIME_DIR"/velmora/windows/* && return 0
         kill -0 "$player" 2>/dev/null || break
         sleep 0.1
     done
@@ -76,6 +77,11 @@ start() {
 # stop: SIGTERM closes the main window in order; its exit code in $stopped.
 stop() {
     kill -TERM "$player"
+    for _ in $(seq 300); do
+        kill -0 "$player" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$player" 2>/dev/null && fail "the player did not close on SIGTERM"
     wait "$player"
     stopped=$?
 }
@@ -86,7 +92,7 @@ copy_install() {
 
 # ---- a killed skin install ------------------------------------------------------------------
 use_case skin
-prog=$work/rw
+prog=$work/mnt-rw
 copy_install "$prog"
 python3 - "$work/big.wsz" <<'EOF'
 import os, sys, zipfile
@@ -96,15 +102,17 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
         z.writestr("extra%02d.bmp" % i, os.urandom(128 * 1024))
 EOF
 left=""
-for delay in 0.02 0.05 0.08 0.12 0.16 0.2 0.3 0.4 0.6 0.8; do
+for delay in 0.05 0.075 0.1 0.125 0.15 0.175 0.2 0.225 0.25 0.275 0.3 0.35 0.4 0.5 0.6; do
     start "$prog/velmora" "$work/skin.err" || break
     "$prog/velmora" "$work/big.wsz" 2>/dev/null &
+    second=$!
     sleep "$delay"
     kill -9 "$player"
-    wait "$player" 2>/dev/null
-    wait 2>/dev/null
+    # A second start that had not handed over yet would become the player: it goes too.
+    kill -9 "$second" 2>/dev/null
+    wait "$player" "$second" 2>/dev/null
     left=$(ls -d "$prog"/skins/.installing-* 2>/dev/null | head -1)
-    [ -n "$left" ] && break
+    [ -n "$left" ] && echo "note [skin]: a kill $delay s into the hand-over left $(du -sh "$left" | cut -f1) in ${left##*/}" && break
     rm -f "$prog/skins/big.wsz"
 done
 if [ -z "$left" ]; then
@@ -122,7 +130,7 @@ mount_tmpfs "$XDG_CONFIG_HOME" 64k
 if start "$prog/velmora" "$work/full.err"; then
     dd if=/dev/zero of="$XDG_CONFIG_HOME/filler" bs=4k 2>/dev/null  # fills the disk
     long=/music/$(printf 'x%.0s' $(seq 300)).mp3
-    "$prog/velmora" "$long" 2>"$work/second.err"
+    timeout 60 "$prog/velmora" "$long" 2>"$work/second.err"
     code=$?
     [ "$code" != 0 ] || fail "the second start ended with 0 though its argument was lost"
     grep -q "无法把参数交给正在运行的播放器" "$work/second.err" || fail "the second start said nothing: $(cat "$work/second.err")"
@@ -132,7 +140,7 @@ fi
 
 # ---- a read-only install whose per-user folder cannot be made ---------------------------------
 use_case ro
-ro=$work/ro
+ro=$work/mnt-ro
 copy_install "$ro"
 printf 'MA_L=7\r\n[Initialise]\r\n' >"$ro/setup.ini"
 printf '<?/music/kept.mp3?>\r\n' >"$ro/velmora.kpl"
@@ -145,7 +153,6 @@ if start "$ro/velmora" "$work/ro.err"; then
     said=$(grep -c "所有改动都不能保存" "$work/ro.err")
     [ "$said" = 1 ] || fail "the notice that nothing can be saved came $said times: $(cat "$work/ro.err")"
     grep -q "已复制" "$work/ro.err" && fail "the player says it copied what it could not"
-    grep -q "^\[Velmora Player\] 无法保存" "$work/ro.err" && fail "the close reports the failed saves again"
     grep -q "<?/music/kept.mp3?>" "$ro/velmora.kpl" || fail "the stored list changed"
 fi
 

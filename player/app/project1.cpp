@@ -181,12 +181,12 @@ int RunPlayer(int argc, char** argv, const QString& argument, const QString& ses
     auto* form = new TForm1(folder.folder, argument);
     // Said once at the start; the close then reports no failed save of its own.
     form->SavesRefused = folder.readOnly;
-    for (const QString& notice : {folder.notice, sessionWarning}) {
-        if (notice.isEmpty()) continue;
-        const auto icon = folder.readOnly || notice == sessionWarning ? platform::MessageIcon::Warning
-                                                                      : platform::MessageIcon::Information;
-        QTimer::singleShot(0, form, [notice, icon] { platform::ShowMessage(notice, QStringLiteral("Velmora Player"), icon); });
-    }
+    const auto say = [form](const QString& text, platform::MessageIcon icon) {
+        if (text.isEmpty()) return;
+        QTimer::singleShot(0, form, [text, icon] { platform::ShowMessage(text, QStringLiteral("Velmora Player"), icon); });
+    };
+    say(folder.notice, folder.readOnly ? platform::MessageIcon::Warning : platform::MessageIcon::Information);
+    say(sessionWarning, platform::MessageIcon::Warning);
     // A close that came while the window was still being made (from a message box of the first
     // entry) has already saved everything; there is no loop left to run.
     const int code = form->Closing() ? 0 : app.exec();
