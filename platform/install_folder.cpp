@@ -1,5 +1,6 @@
 #include "platform/install_folder.h"
 
+#include "platform/reasons.h"
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
@@ -9,11 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringView>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "names/shell_names.h"
 
@@ -59,21 +64,36 @@ bool WriteManifest(const QString& path, const Manifest& manifest) {
     QStringList names = manifest.keys();
     names.sort();
     for (const QString& name : names) bytes += manifest.value(name) + '\t' + name.toUtf8() + '\n';
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteTextFile(path, bytes);
+}
+
+// The umask as the kernel applies it to new files; read, not set, so no thread sees it change.
+mode_t CurrentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8) & 0777);
+        }
+    }
+    return 022;
 }
 
 // Replaces the target in one step, so a player killed half-way never finds half a library.
-bool CopyOver(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) return false;
+// The copy is the player's own file: its mode follows the umask, not the shipped file's (a
+// read-only install's 0444 made settings and lists the user could not save). Empty on success,
+// else the reason.
+QString CopyOver(const QString& from, const QString& to) {
+    QByteArray bytes;
+    ReadOptions options;
+    options.maxBytes = qint64(1) << 30;
+    QString error;
+    if (!ReadFileBytes(from, &bytes, &error, options)) return error;
     QDir().mkpath(QFileInfo(to).absolutePath());
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = source.readAll();
-    if (target.write(bytes) != bytes.size() || !target.commit()) return false;
-    QFile::setPermissions(to, source.permissions() | QFile::WriteOwner);
-    return true;
+    // Our own writer: a short write at the flush, on a full disk, committed the cut copy.
+    if (!WriteTextFile(to, bytes, &error)) return error;
+    const bool program = QFileInfo(from).permissions() & QFile::ExeOwner;
+    ::chmod(QFile::encodeName(to).constData(), (program ? 0777 : 0666) & ~CurrentUmask());
+    return {};
 }
 
 // Files the user edits in place: settings and lists, favourites, the menu, presets, stations.
@@ -86,27 +106,33 @@ bool UserEditable(const QString& relative) {
 // One shipped file against the user's copy. A copy still equal to what was seeded follows the
 // shipped file; a copy never recorded (seeded before records were kept) follows it too unless
 // it is a file the user edits.
-void SeedFile(const QString& shipped, const QString& target, const QString& relative, Manifest* manifest) {
+// Empty, or the reason a missing copy could not be made.
+QString SeedFile(const QString& shipped, const QString& target, const QString& relative, Manifest* manifest) {
     const QByteArray shippedHash = FileHash(shipped);
-    if (shippedHash.isEmpty()) return;
+    if (shippedHash.isEmpty()) return {};
     if (!QFileInfo::exists(target)) {
-        if (CopyOver(shipped, target)) manifest->insert(relative, shippedHash);
-        return;
+        QString failure = CopyOver(shipped, target);
+        if (failure.isEmpty()) manifest->insert(relative, shippedHash);
+        return failure;
     }
     const QByteArray current = FileHash(target);
     if (current == shippedHash) {
         manifest->insert(relative, shippedHash);
-        return;
+        return {};
     }
     const auto seeded = manifest->constFind(relative);
     const bool untouched = seeded != manifest->cend() ? current == *seeded : !UserEditable(relative);
-    if (untouched && CopyOver(shipped, target)) manifest->insert(relative, shippedHash);
+    // A failed update leaves the user's working copy: nothing is missing.
+    if (untouched && CopyOver(shipped, target).isEmpty()) manifest->insert(relative, shippedHash);
+    return {};
 }
 
-void Seed(const QString& from, const QString& to) {
+// Empty when every shipped file has its copy and the record is written, else the first failure.
+QString Seed(const QString& from, const QString& to) {
     const QString manifestPath = to + kManifestName;
     Manifest manifest = ReadManifest(manifestPath);
     const Manifest before = manifest;
+    QString failure;
     for (const char* sub : kShippedFolders) {
         const QString src = from + QLatin1String(sub);
         QDir().mkpath(to + QLatin1String(sub));
@@ -114,28 +140,47 @@ void Seed(const QString& from, const QString& to) {
         while (it.hasNext()) {
             const QString file = it.next();
             const QString relative = QLatin1String(sub) + file.mid(src.size());
-            SeedFile(file, to + relative, relative, &manifest);
+            const QString missing = SeedFile(file, to + relative, relative, &manifest);
+            if (failure.isEmpty()) failure = missing;
         }
     }
-    if (manifest != before || !QFileInfo::exists(manifestPath)) WriteManifest(manifestPath, manifest);
+    // Without every copy the folder is not ready: no record, so the next start seeds it again.
+    if (!failure.isEmpty()) return failure;
+    if ((manifest != before || !QFileInfo::exists(manifestPath)) && !WriteManifest(manifestPath, manifest))
+        return CannotWrite(to + kManifestName);
+    return {};
 }
 
 // The first use of the per-user folder takes over what the user kept in the program folder.
-// Nothing already in the per-user folder is replaced.
-void TakeOver(const QString& from, const QString& to) {
-    for (const char* name : kUserFiles) {
-        if (QFileInfo::exists(from + QLatin1String(name)) && !QFileInfo::exists(to + QLatin1String(name)))
-            QFile::copy(from + QLatin1String(name), to + QLatin1String(name));
+// Nothing already in the per-user folder is replaced. Empty on success, else the first failure.
+QString TakeOver(const QString& from, const QString& to) {
+    QStringList files;
+    for (const char* name : kUserFiles) files << QLatin1String(name);
+    QDirIterator it(from + QStringLiteral("Favor"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next().mid(from.size());
+    for (const QString& relative : files) {
+        if (!QFileInfo::exists(from + relative) || QFileInfo::exists(to + relative)) continue;
+        if (QString failure = CopyOver(from + relative, to + relative); !failure.isEmpty()) return failure;
     }
-    const QString favor = from + QStringLiteral("Favor");
-    QDirIterator it(favor, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QStringLiteral("Favor") + file.mid(favor.size());
-        if (QFileInfo::exists(target)) continue;
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
+    return {};
+}
+
+// Makes the folder and its parents; empty when it is there and writable, else the reason.
+QString MakeWritableFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype slash = path.indexOf('/', 1); slash >= 0; slash = path.indexOf('/', slash + 1)) {
+        if (::mkdir(path.left(slash).constData(), 0777) != 0 && errno != EEXIST) return ErrnoReason(errno);
     }
+    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST) return ErrnoReason(errno);
+    return ::access(path.constData(), W_OK) == 0 ? QString() : ErrnoReason(errno);
+}
+
+// No folder can be written: the program folder as it stands, and the one thing the user must know.
+InstallFolderChoice ReadOnlyChoice(const QString& program, const QString& user, const QString& why) {
+    const QString notice = QStringLiteral("程序文件夹 %1 不能写入，代替它的 %2 也无法使用（%3）。"
+                                          "本次运行使用程序文件夹中的皮肤、播放列表和设置，所有改动都不能保存。")
+                               .arg(QDir::toNativeSeparators(program), QDir::toNativeSeparators(user), why);
+    return {program, notice, true};
 }
 
 }  // namespace
@@ -148,19 +193,22 @@ QString PerUserInstallFolder() {
 
 InstallFolderChoice ChooseInstallFolder(const QString& programFolder) {
     const QString folder = WithSlash(programFolder);
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) return {folder, {}};
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) return {folder, {}, false};
     return ChoosePerUserFolder(folder, PerUserInstallFolder());
 }
 
 InstallFolderChoice ChoosePerUserFolder(const QString& programFolder, const QString& userFolder) {
     const QString folder = WithSlash(programFolder);
     const QString user = WithSlash(userFolder);
-    QDir().mkpath(user);
+    // The results were ignored: the player said it had moved what it had not, then ran from an
+    // empty folder and reported failed saves at the close.
+    if (const QString why = MakeWritableFolder(user); !why.isEmpty()) return ReadOnlyChoice(folder, user, why);
     // The record of seeded files exists from the first use on.
     const bool firstUse = !QFileInfo::exists(user + kManifestName);
-    if (firstUse) TakeOver(folder, user);
-    Seed(folder, user);
-    InstallFolderChoice choice{user, {}};
+    QString failure = firstUse ? TakeOver(folder, user) : QString();
+    if (failure.isEmpty()) failure = Seed(folder, user);
+    if (firstUse && !failure.isEmpty()) return ReadOnlyChoice(folder, user, failure);
+    InstallFolderChoice choice{user, {}, false};
     if (firstUse) {
         choice.notice = QStringLiteral("程序文件夹 %1 不能写入，设置、播放列表和收藏改存在 %2 中"
                                        "（原有的已复制过去）。  ")
@@ -189,6 +237,56 @@ bool IsSaveLeftover(const QString& name) {
     return false;
 }
 
+// Removes a folder and everything below it without following a link: a link inside is removed
+// as a link, whatever it names.
+void RemoveTreeAt(int parent, const char* name, int depth) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0) names.append(entry->d_name);
+    }
+    for (const QByteArray& child : names) {
+        struct stat st;
+        if (::fstatat(fd, child.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode) && depth < 64) RemoveTreeAt(fd, child.constData(), depth + 1);
+        else ::unlinkat(fd, child.constData(), 0);
+    }
+    ::closedir(dir);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A skin install killed half-way left its staging folder (".installing-" and six letters or
+// digits) for good, megabytes of unpacked pictures.
+void RemoveSkinStagingLeftovers(const QString& skins) {
+    const int fd = ::open(QFile::encodeName(skins).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const QByteArray prefix(kSkinStagingPrefix);
+    QList<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const QByteArray tag = name.mid(prefix.size());
+        struct stat st;
+        if (name.startsWith(prefix) && tag.size() == 6 &&
+            std::all_of(tag.begin(), tag.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+            ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            leftovers.append(name);
+    }
+    for (const QByteArray& name : leftovers) RemoveTreeAt(fd, name.constData(), 0);
+    ::closedir(dir);
+}
+
 }  // namespace
 
 void RemoveSaveLeftovers(const QString& folder) {
@@ -196,10 +294,13 @@ void RemoveSaveLeftovers(const QString& folder) {
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (IsSaveLeftover(name)) QFile::remove(dir.filePath(name));
     }
-    // Killed saves' temporaries were kept for good, the folders the player writes lists and ini files in included.
-    RemoveSaveTemporaries(folder);
+    // Killed saves' temporaries were kept for good, the folders the player writes lists and ini
+    // files in included. Those folders are looked at without following a link (a link is the
+    // user's folder, not ours); the install folder itself is the one the player chose.
+    RemoveSaveTemporaries(WithSlash(folder));
     RemoveSaveTemporaries(dir.filePath(QStringLiteral("Plugins")));
     RemoveSaveTemporaries(dir.filePath(QStringLiteral("Favor")));
+    RemoveSkinStagingLeftovers(dir.filePath(QStringLiteral("skins")));
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/session.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -53,18 +54,47 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 
 }  // namespace
 
-QString SessionDirectory() {
+namespace {
+
+struct Candidate {
+    QString dir;
+    bool mayReplace;
+    QStringList parents = {};  // made (0700) before the folder itself
+};
+
+// The runtime folder's "velmora" (or /tmp's "velmora-<uid>" without one), then private folders of
+// this user's own: a session folder someone else made first gave every start a session of its
+// own, so two players ran on one install folder and the last to close lost the other's entries.
+// Every start of the same user walks the same list, so all of them meet in the same folder.
+QList<Candidate> SessionCandidates() {
+    const QString uid = QString::number(::getuid());
+    QList<Candidate> candidates;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     struct stat st {};
-    if (runtime.startsWith('/') && ::stat(QFile::encodeName(runtime).constData(), &st) == 0 &&
-        S_ISDIR(st.st_mode)) {
-        const QString dir = runtime + "/velmora";
-        return EnsurePrivateDirectory(dir, true) ? dir : QString();
+    if (runtime.startsWith('/') && ::stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        candidates.append({runtime + "/velmora", true});
+        // A shared runtime folder: never replace or adopt a node someone else put there.
+        candidates.append({runtime + "/velmora-" + uid, false});
+    } else {
+        candidates.append({"/tmp/velmora-" + uid, false});  // /tmp is shared: the same caution
     }
-    // /tmp is shared: never replace or adopt a node someone else put there.
-    const QString dir = QString("/tmp/velmora-%1").arg(::getuid());
-    return EnsurePrivateDirectory(dir, false) ? dir : QString();
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!cache.startsWith('/')) cache = qEnvironmentVariable("HOME") + "/.cache";
+    if (cache.startsWith('/')) candidates.append({cache + "/velmora/session-" + uid, false, {cache, cache + "/velmora"}});
+    return candidates;
 }
+
+}  // namespace
+
+QString SessionDirectory() {
+    for (const Candidate& candidate : SessionCandidates()) {
+        for (const QString& parent : candidate.parents) ::mkdir(QFile::encodeName(parent).constData(), 0700);
+        if (EnsurePrivateDirectory(candidate.dir, candidate.mayReplace)) return candidate.dir;
+    }
+    return {};
+}
+
+QString PreferredSessionDirectory() { return SessionCandidates().first().dir; }
 
 namespace session_detail {
 

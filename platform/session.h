@@ -16,10 +16,13 @@ namespace platform {
 class UnixConnection;
 class UnixServer;
 
-// `$XDG_RUNTIME_DIR/velmora`, else `/tmp/velmora-<uid>`, created 0700 when missing. Empty when
-// no private directory can be had (for instance one owned by another user): every service
-// below then fails softly, as if the session were empty.
+// `$XDG_RUNTIME_DIR/velmora`, else `/tmp/velmora-<uid>`, created 0700 when missing. When that one
+// is not ours (another user made it first), `$XDG_RUNTIME_DIR/velmora-<uid>`, then
+// `$XDG_CACHE_HOME/velmora/session-<uid>`. Empty when no private directory can be had: every
+// service below then fails softly, as if the session were empty.
 QString SessionDirectory();
+// The first of the folders SessionDirectory tries, for telling the user which one failed.
+QString PreferredSessionDirectory();
 
 // ---- Global atoms -------------------------------------------------------------------------
 

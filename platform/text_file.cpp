@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -93,8 +94,12 @@ bool PreferGb18030(const QByteArray& bytes, const QString& utf8) {
 
 QString Reason(int err) { return ErrnoReason(err); }
 
+// A temporary's name is "<name>.saving-" + 8 lower-case hex digits + ".velmora-tmp", nothing
+// else: the start-up clean-up removes exactly these, never a file of the user's that merely
+// looks alike ("draft.kpl.saving-abc123" was deleted).
 constexpr QLatin1String kSavingInfix(".saving-");
-constexpr qsizetype kMaxSavingTag = 7;  // a 32-bit number in base 36
+constexpr QLatin1String kSavingEnd(".velmora-tmp");
+constexpr qsizetype kSavingTag = 8;
 
 // A new file beside the target, created with the umask's permissions (those of the old file when
 // there is one), so an interrupted save never leaves the target half written.
@@ -103,7 +108,8 @@ public:
     explicit TempBeside(const QString& target) {
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
             name_ = QFile::encodeName(target) + kSavingInfix.data() +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 36);
+                    QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(kSavingTag, '0') +
+                    kSavingEnd.data();
             fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
         }
@@ -250,18 +256,33 @@ QString ReadRegular(const QByteArray& name, QByteArray* bytes, const ReadOptions
 }  // namespace
 
 bool IsSaveTemporary(QStringView fileName) {
-    const qsizetype infix = fileName.lastIndexOf(kSavingInfix);
-    if (infix <= 0) return false;
-    const QStringView tag = fileName.sliced(infix + kSavingInfix.size());
-    if (tag.isEmpty() || tag.size() > kMaxSavingTag) return false;
-    return std::all_of(tag.begin(), tag.end(), [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); });
+    if (!fileName.endsWith(kSavingEnd)) return false;
+    const QStringView head = fileName.chopped(kSavingEnd.size());
+    if (head.size() <= kSavingInfix.size() + kSavingTag) return false;  // a name before the infix
+    const QStringView tag = head.last(kSavingTag);
+    if (!head.chopped(kSavingTag).endsWith(kSavingInfix)) return false;
+    return std::all_of(tag.begin(), tag.end(), [](QChar c) { return (c >= u'a' && c <= u'f') || (c >= u'0' && c <= u'9'); });
 }
 
+// The folder is opened without following a link and each name is looked at without following
+// one: a folder of ours that is a link to one of the user's is not ours to clean.
 void RemoveSaveTemporaries(const QString& folder) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (IsSaveTemporary(name)) QFile::remove(dir.filePath(name));
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
     }
+    QList<QByteArray> temporaries;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (IsSaveTemporary(QFile::decodeName(entry->d_name)) &&
+            ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            temporaries.append(entry->d_name);
+    }
+    for (const QByteArray& name : temporaries) ::unlinkat(fd, name.constData(), 0);
+    ::closedir(dir);
 }
 
 QString DecodeText(const QByteArray& bytes, TextEncoding* found) {

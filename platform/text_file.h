@@ -83,12 +83,12 @@ bool ReadTextLines(const QString& path, QStringList* lines, QString* error = nul
 // puts "Cannot write <path>: <system's reason>" in *error.
 bool WriteTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// Whether a file name is one of WriteTextFile's temporary files ("<name>.saving-" and a tag of
-// lower-case letters and digits), which only a write killed half-way leaves behind.
+// Whether a file name is one of WriteTextFile's temporary files ("<name>.saving-", eight
+// lower-case hex digits, ".velmora-tmp"), which only a write killed half-way leaves behind.
 bool IsSaveTemporary(QStringView fileName);
 
-// Removes the temporary files of killed writes in `folder` (not below it). Call only while
-// nothing can be writing into the folder.
+// Removes the temporary files of killed writes in `folder` (not below it): regular files only,
+// and nothing when `folder` itself is a link. Call only while nothing can be writing into it.
 void RemoveSaveTemporaries(const QString& folder);
 
 // EncodeTextLines's bytes (GB18030 unless they would read back as other text), written

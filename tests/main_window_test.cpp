@@ -115,28 +115,51 @@ TEST_F(MainWindowTest, LeftoversOfAKilledSaveAreRemovedAtStart) {
 }
 
 TEST_F(MainWindowTest, TemporariesOfKilledWritesAreRemovedAtStartInEveryFolderTheyLandIn) {
-    // The names the atomic writer gives its temporaries, beside each file a save rewrites.
-    const QStringList gone{"velmora.kpl.saving-1x9kq3", "setup.ini.saving-zz", "Plugins/BCSPlus.ini.saving-0",
-                           "Favor/rock.kpl.saving-a1b2c3d"};
-    const QStringList kept{"velmora.kpl.saving-", "song.saving-ABC", "notes.saving-a1b2c3d4", "velmora.kpl.saving-x_1",
-                           "Favor/rock.kpl"};
+    // The names the atomic writer gives its temporaries, beside each file a save rewrites, and the
+    // staging folder of a killed skin install.
+    const QStringList gone{"velmora.kpl.saving-01a9b3c4.velmora-tmp", "setup.ini.saving-0000ffee.velmora-tmp",
+                           "Plugins/BCSPlus.ini.saving-12345678.velmora-tmp",
+                           "Favor/rock.kpl.saving-a1b2c3d4.velmora-tmp", "skins/.installing-Ab12Cd/main.bmp",
+                           "skins/.installing-Ab12Cd/sub/eqmain.bmp"};
+    // A file of the user's that only looks like a temporary is the user's.
+    const QStringList kept{"velmora.kpl.saving-",     "Favor/draft.kpl.saving-abc123", "notes.saving-a1b2c3d4",
+                           "Favor/rock.kpl",          "skins/.installing-Ab12C/main.bmp",
+                           "skins/installing-Ab12Cd/main.bmp"};
     for (const QString& name : gone + kept) dir_.write(name, "x");
     const QString registry = platform::TRegistry::StorageFolder() + "/";
     QDir().mkpath(registry);
-    const QStringList registryGone{"HKEY_CLASSES_ROOT.reg.saving-3k", "HKEY_CURRENT_USER.reg.saving-9zz0a"};
-    const QStringList registryKept{"HKEY_CURRENT_USER.reg.damaged-20260101", "mine.reg.saving-3k"};
+    const QStringList registryGone{"HKEY_CLASSES_ROOT.reg.saving-0000003f.velmora-tmp",
+                                   "HKEY_CURRENT_USER.reg.saving-9ff0a000.velmora-tmp"};
+    const QStringList registryKept{"HKEY_CURRENT_USER.reg.damaged-20260101", "mine.reg.saving-0000003f.velmora-tmp",
+                                   "HKEY_CURRENT_USER.reg.saving-3k"};
     for (const QString& name : registryGone + registryKept) {
         QFile file(registry + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     Open();
     for (const QString& name : gone) EXPECT_FALSE(QFile::exists(dir_.file(name))) << qPrintable(name);
+    EXPECT_FALSE(QFileInfo::exists(dir_.file("skins/.installing-Ab12Cd")));
     for (const QString& name : kept) EXPECT_TRUE(QFile::exists(dir_.file(name))) << qPrintable(name);
     for (const QString& name : registryGone) EXPECT_FALSE(QFile::exists(registry + name)) << qPrintable(name);
     for (const QString& name : registryKept) {
         EXPECT_TRUE(QFile::exists(registry + name)) << qPrintable(name);
         QFile::remove(registry + name);
     }
+}
+
+// Favor, Plugins or a staging name that is a link leads to the user's own folder: nothing there
+// is ours to clean.
+TEST_F(MainWindowTest, TheStartUpCleanUpNeverGoesThroughALink) {
+    testing_support::TempFolder mine;
+    const QStringList users{"draft.kpl.saving-1a2b3c4d.velmora-tmp", "main.bmp"};
+    for (const QString& name : users) mine.write(name, "the user's own");
+    QDir().mkpath(dir_.file("skins"));
+    for (const char* link : {"Favor", "Plugins", "skins/.installing-Ab12Cd"}) {
+        QDir(dir_.file(link)).removeRecursively();
+        ASSERT_TRUE(QFile::link(mine.path(), dir_.file(link))) << link;
+    }
+    Open();
+    for (const QString& name : users) EXPECT_EQ(mine.read(name), "the user's own") << qPrintable(name);
 }
 
 // A saved list read only in part was written back at close as its head: the tail was lost.
@@ -218,6 +241,27 @@ TEST_F(MainWindowTest, FailedPlaylistSaveIsReportedAndTheSettingsStillSaved) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("velmora.kpl"));
     EXPECT_FALSE(Lines("setup.ini").isEmpty());
+}
+
+// A run from an install folder nothing can be written to was told so at its start: the close's
+// failed saves are not reported a second time (it said "无法写入…velmora.kpl" besides).
+TEST_F(MainWindowTest, ARunToldAtItsStartThatNothingCanBeSavedSaysNothingMoreAtTheClose) {
+    QStringList shown;
+    platform::SetMessageRecorder([&](const QString& text, const QString&, platform::MessageIcon) { shown << text; });
+    dir_.write("velmora.kpl", "<?/old/1.mp3?>\r\n");
+    Open();
+    form_->SavesRefused = true;
+    ListBox1->addFile("/m/new.mp3", false);
+    const auto writable = QFileInfo(dir_.path()).permissions();
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner);
+    form_->QuietClose = false;
+    {
+        const testing_support::AsOrdinaryUser ordinary;  // root obeys the folder's mode too
+        form_->close();
+    }
+    QFile::setPermissions(dir_.path(), writable);
+    EXPECT_EQ(shown, QStringList());
+    EXPECT_EQ(dir_.read("velmora.kpl"), "<?/old/1.mp3?>\r\n");
 }
 
 TEST_F(MainWindowTest, UnreadableSettingsAreNeverWrittenOverAndTheUserIsToldOnce) {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -305,4 +306,37 @@ TEST(SessionLocks, ProgramsTheHolderStartsDoNotKeepIt) {
     EXPECT_EQ(next.TryAcquire(), SessionLock::State::Acquired) << "the lock left with its holder";
     child.kill();
     child.waitForFinished();
+}
+
+// A session folder another user made first is never used; the next folder of this user's own is,
+// the same one for every start, so they still meet.
+TEST(SessionFolder, AFolderOfAnotherUserGivesWayToOneOfOurOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    TempFolder shared, cache;
+    struct Restore {
+        QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), cache = qgetenv("XDG_CACHE_HOME");
+        ~Restore() {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            if (cache.isEmpty()) qunsetenv("XDG_CACHE_HOME");
+            else qputenv("XDG_CACHE_HOME", cache);
+        }
+    } restore;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString uid = QString::number(::getuid());
+    for (const QString& taken : {QString("velmora"), "velmora-" + uid}) {
+        ASSERT_TRUE(QDir(shared.path()).mkdir(taken));
+        ASSERT_EQ(::chown(QFile::encodeName(shared.file(taken)).constData(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(SessionDirectory(), cache.file("velmora/session-" + uid));
+    SessionLock first("arbiter"), second("arbiter");
+    EXPECT_EQ(first.TryAcquire(), SessionLock::State::Acquired);
+    EXPECT_EQ(second.TryAcquire(), SessionLock::State::Busy) << "two starts meet in the same folder";
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(SessionDirectory()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    ASSERT_TRUE(QDir(shared.path()).rmdir("velmora-" + uid));
+    EXPECT_EQ(SessionDirectory(), shared.file("velmora-" + uid)) << "the runtime folder comes first";
+    EXPECT_EQ(PreferredSessionDirectory(), shared.file("velmora"));
 }

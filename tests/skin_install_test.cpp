@@ -31,6 +31,7 @@
 #include "player/skin/skin_files.h"
 #include "player/skin/skin_install.h"
 #include "settings_dialog_support.h"
+#include "tests/fifo_watchdog.h"
 #include "skin_fixtures.h"
 #include "zip_writer.h"
 
@@ -402,6 +403,33 @@ TEST_F(SkinHandOverTest, ArchivesThatCannotBeSkinsLeaveNothingInTheSkinsFolder) 
     QStringList left = QDir(dir_.file("skins")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.sort();
     EXPECT_EQ(left, (QStringList{"Green.wsz", "default"})) << left.join(' ').toStdString();
+}
+
+// What a handed-over archive must show before it is copied: a FIFO named like a skin would make the
+// copy wait for a writer, freezing the window; an archive whose directory runs past its end
+// record was cut (its directory's start alone lies inside the file).
+TEST(HandedSkinArchive, AFifoOrACutDirectoryIsRefusedBeforeAnyCopy) {
+    testing_support::TempFolder dir;
+    const QByteArray good = zip_writer::Archive({zip_writer::File("main.bmp", QByteArray(4000, 'm')),
+                                                 zip_writer::File("eqmain.bmp", QByteArray(4000, 'e'))});
+    ASSERT_TRUE(zip_writer::Write(dir.file("Good.wsz"), good));
+    QString error;
+    EXPECT_TRUE(CheckHandedSkinArchive(dir.file("Good.wsz"), &error)) << error.toStdString();
+
+    const qsizetype end = good.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    const qsizetype directory = good.indexOf(QByteArrayLiteral("PK\x01\x02"));
+    ASSERT_GT(end, directory + 20);
+    ASSERT_TRUE(zip_writer::Write(dir.file("Cut.wsz"), good.left(directory + 20) + good.mid(end)));
+    EXPECT_FALSE(CheckHandedSkinArchive(dir.file("Cut.wsz"), &error));
+    EXPECT_EQ(error, "Cut.wsz 已损坏，无法解压。");
+
+    testing_support::FifoWatchdog fifo(dir.file("skin.wsz"));
+    ASSERT_TRUE(fifo.Made());
+    bool accepted = true;
+    fifo.Run([&] { accepted = CheckHandedSkinArchive(dir.file("skin.wsz"), &error); });
+    EXPECT_FALSE(fifo.Released()) << "the check waited on the FIFO";
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(error, "skin.wsz 不是普通文件。");
 }
 
 }  // namespace

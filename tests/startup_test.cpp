@@ -10,7 +10,11 @@
 #include <QThread>
 #include <QUrl>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/registry.h"
 #include "platform/session.h"
@@ -27,6 +31,8 @@ struct Options {
     bool noDisplay = false;  // as from a shell outside the desktop
     QString workingFolder;
     QString rawArgument;  // printf %b escapes: the first argument as bytes that need not be UTF-8
+    rlim_t fileSizeLimit = 0;  // writes past it fail as on a full disk
+    bool keepErrors = false;   // stderr is kept for the test to read, not forwarded
 };
 
 Options RealMessageBoxes() {
@@ -78,7 +84,14 @@ public:
             p->setProgram("/bin/sh");
             p->setArguments({"-c", "exec \"$0\" \"$(printf '%b' \"$1\")\"", dir_.file("velmora"), options.rawArgument});
         }
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setProcessChannelMode(options.keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        if (const rlim_t limit = options.fileSizeLimit) {
+            p->setChildProcessModifier([limit] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit low{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &low);
+            });
+        }
         p->start();
         p->waitForStarted(10000);
         processes_.append(p);
@@ -295,6 +308,70 @@ TEST(SingleInstance, SecondStartWithoutADisplayStillHandsOver) {
     EXPECT_EQ(install.Lines("velmora.kpl"), QStringList{"<?/m/from-shell.mp3?>"});
 }
 
+// Another user made the session folder first (a shared runtime folder): every start had a session
+// of its own, so two players ran on one install folder and the list kept the last one's entries.
+TEST(SingleInstance, ASessionFolderOfAnotherUserStillGivesOnePlayer) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    testing_support::TempFolder shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    ASSERT_TRUE(QDir(shared.path()).mkdir("velmora"));
+    ASSERT_EQ(::chown(QFile::encodeName(shared.file("velmora")).constData(), 65534, 65534), 0);
+    struct RuntimeFolder {
+        QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        ~RuntimeFolder() { qputenv("XDG_RUNTIME_DIR", saved); }
+    } restore;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+    {
+        PlayerInstall install;
+        QProcess* first = install.Start();
+        ASSERT_TRUE(WaitForWindow(true));
+        QProcess* second = install.Start({"/music/b.mp3"});
+        EXPECT_TRUE(Finish(second)) << "the second start became a second player";
+        EXPECT_EQ(second->exitCode(), 0);
+        Terminate(first);
+        EXPECT_EQ(install.Lines("velmora.kpl"), QStringList{"<?/music/b.mp3?>"});
+        EXPECT_NE(platform::SessionDirectory(), shared.file("velmora"));
+        EXPECT_FALSE(platform::SessionDirectory().isEmpty());
+    }
+}
+
+// With no session folder of ours anywhere a start cannot tell whether a player runs: it runs, and
+// says that two players would save over each other's list.
+TEST(SingleInstance, WithoutAnySessionFolderOfOursThePlayerSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    testing_support::TempFolder shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    for (const QString& taken : {QString("velmora"), "velmora-" + QString::number(::getuid())}) {
+        ASSERT_TRUE(QDir(shared.path()).mkdir(taken));
+        ASSERT_EQ(::chown(QFile::encodeName(shared.file(taken)).constData(), 65534, 65534), 0);
+    }
+    shared.write("cache", "a file where the cache folder would go");
+    struct Environment {
+        QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), cache = qgetenv("XDG_CACHE_HOME");
+        ~Environment() {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            if (cache.isEmpty()) qunsetenv("XDG_CACHE_HOME");
+            else qputenv("XDG_CACHE_HOME", cache);
+        }
+    } restore;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(shared.file("cache")));
+    PlayerInstall install;
+    Options keep;
+    keep.keepErrors = true;
+    QProcess* player = install.Start({}, keep);
+    const QString said = "[Velmora Player] 无法使用会话文件夹 " + shared.file("velmora") +
+                         "（也没有可用的替代文件夹），无法确认是否已有播放器在运行。同时运行的两个播放器会互相覆盖播放列表和设置。";
+    QString errors;
+    QDeadlineTimer deadline(20000);
+    while (!errors.contains(said) && player->state() == QProcess::Running && !deadline.hasExpired()) {
+        player->waitForReadyRead(100);
+        errors += QString::fromUtf8(player->readAllStandardError());
+    }
+    EXPECT_TRUE(errors.contains(said)) << errors.toStdString();
+    Terminate(player);
+}
+
 TEST(StartArgument, RelativePathsBecomeAbsoluteAndOtherFormsStayAsGiven) {
     EXPECT_EQ(AbsoluteArgument("song.mp3", "/home/u/Music"), "/home/u/Music/song.mp3");
     EXPECT_EQ(AbsoluteArgument("../a/./b.mp3", "/home/u/Music"), "/home/u/a/b.mp3");
@@ -385,9 +462,11 @@ struct Received {
     QString atomText;
     QString paramStr;
     int messages = 0;
+    int exitCode = -1;
+    QString errors;
 };
 
-Received SendFromSecondStart(const QString& argument) {
+Received SendFromSecondStart(const QString& argument, const Options& options = Options()) {
     Received got;
     platform::SessionWindow window;
     window.Publish(kMain, [&](quint32 msg, quintptr, qintptr lParam) -> qintptr {
@@ -402,14 +481,36 @@ Received SendFromSecondStart(const QString& argument) {
     EXPECT_EQ(instance.TryAcquire(), platform::SessionLock::State::Acquired);
     const platform::Atom running = platform::GlobalAddAtom(kRunningAtom);
     PlayerInstall install;
-    QProcess* second = install.Start({argument});
+    QProcess* second = install.Start({argument}, options);
     QDeadlineTimer deadline(20000);
     while (second->state() != QProcess::NotRunning && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     EXPECT_EQ(second->state(), QProcess::NotRunning);
+    got.exitCode = second->exitCode();
+    got.errors = QString::fromUtf8(second->readAllStandardError());
     platform::GlobalDeleteAtom(running);
     return got;
+}
+
+// An argument too long for the atom travels through the registry. On a full disk that write
+// failed unseen, "<ALL>" was sent anyway, the running player added nothing and the start ended
+// with 0: the start now says so in its box and fails.
+TEST(HandOver, ALongArgumentTheRegistryCannotTakeIsSaidAndTheStartFails) {
+    const QString longPath = "/music/" + QString(300, QChar('x')) + ".mp3";
+    Options full;
+    full.fileSizeLimit = 256;
+    full.keepErrors = true;
+    const Received got = SendFromSecondStart(longPath, full);
+    EXPECT_EQ(got.messages, 0) << "nothing is sent that would carry nothing";
+    EXPECT_EQ(got.exitCode, 1);
+    EXPECT_TRUE(got.errors.contains("[Velmora Player] 无法把参数交给正在运行的播放器，它没有被加入播放列表：\n" + longPath +
+                                    "\n无法写入"))
+        << got.errors.toStdString();
+    platform::TRegistry reg;
+    if (reg.OpenKey("Software\\Velmora", false)) {
+        EXPECT_NE(reg.ReadString("ParamStr"), longPath);
+    }
 }
 
 TEST(HandOver, AllListsTravelThroughTheRegistryAndTheAtomSaysAll) {

@@ -11,6 +11,9 @@
 #include <iconv.h>
 #include <random>
 #include <sys/inotify.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/file_names.h"
@@ -30,7 +33,6 @@ namespace {
 std::string Std(const QString& s) { return s.toStdString(); }
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-bool RunningAsRoot() { return geteuid() == 0; }
 
 TEST(TextCodec, Gb18030MatchesKnownGb2312BytesAndRoundTrips) {
     EXPECT_EQ(platform::EncodeGb18030(U("中")), QByteArray("\xD6\xD0"));
@@ -93,14 +95,73 @@ TEST(TextLines, FailedWriteKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(platform::WriteTextLines(dir.file("isdir"), {"x"}));
     EXPECT_TRUE(QFileInfo(dir.file("isdir")).isDir());
 
-    if (RunningAsRoot()) GTEST_SKIP() << "root ignores folder permissions";
     dir.write("sub/keep.txt", "old\r\n");
     QFile::setPermissions(dir.file("sub"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(platform::WriteTextLines(dir.file("sub/keep.txt"), {"new"}, &error));
+    {
+        const testing_support::AsOrdinaryUser ordinary;  // root obeys the folder's mode too, as CI runs
+        EXPECT_FALSE(platform::WriteTextLines(dir.file("sub/keep.txt"), {"new"}, &error));
+    }
     QFile::setPermissions(dir.file("sub"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner);
     EXPECT_EQ(dir.read("sub/keep.txt"), QByteArray("old\r\n"));
     EXPECT_EQ(error, "无法写入" + dir.file("sub/keep.txt") + "：没有权限");
+}
+
+// Root ignores modes but not an immutable file: the new file is made beside it and only the
+// rename fails, the last step a writer could ignore and report as success.
+bool MakeImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST(TextLines, AFailedRenameIsAFailedSaveAndLeavesNoTemporary) {
+    TempFolder dir;
+    dir.write("setup.ini", "old\r\n");
+    if (!MakeImmutable(dir.file("setup.ini"), true)) GTEST_SKIP() << "immutable files need root and a file system that has them";
+    QString error;
+    const bool saved = platform::WriteTextLines(dir.file("setup.ini"), {"new"}, &error);
+    MakeImmutable(dir.file("setup.ini"), false);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "无法写入" + dir.file("setup.ini") + "：没有权限");
+    EXPECT_EQ(dir.read("setup.ini"), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.ini"});
+}
+
+// The temporaries' names are the writer's alone: a clean-up removes exactly those, and never a
+// file of the user's that only looks alike, nor anything through a link.
+TEST(TextLines, OnlyTheWritersOwnTemporariesAreCleanedAndNeverThroughALink) {
+    TempFolder dir;
+    const QStringList ours{"velmora.kpl.saving-0a1b2c3d.velmora-tmp", "rock.kpl.saving-ffffffff.velmora-tmp"};
+    const QStringList users{"draft.kpl.saving-abc123", "draft.kpl.saving-0a1b2c3d", "x.saving-0a1b2c3.velmora-tmp",
+                            "x.saving-0A1B2C3D.velmora-tmp", ".saving-0a1b2c3d.velmora-tmp", "x.saving-0a1b2c3dd.velmora-tmp"};
+    for (const QString& name : ours + users) dir.write("Favor/" + name, "x");
+    dir.write("mine/draft.kpl.saving-1a2b3c4d.velmora-tmp", "the user's own");
+    ASSERT_TRUE(QFile::link(dir.file("mine"), dir.file("Plugins")));
+    platform::RemoveSaveTemporaries(dir.file("Favor"));
+    platform::RemoveSaveTemporaries(dir.file("Plugins"));
+    for (const QString& name : ours) EXPECT_FALSE(QFile::exists(dir.file("Favor/" + name))) << Std(name);
+    for (const QString& name : users) EXPECT_TRUE(QFile::exists(dir.file("Favor/" + name))) << Std(name);
+    EXPECT_TRUE(QFile::exists(dir.file("mine/draft.kpl.saving-1a2b3c4d.velmora-tmp"))) << "cleaned through a link";
+
+    // The name a save really makes (what a kill would leave) is one the clean-up knows.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.file("Favor")).constData(), IN_CREATE), 0);
+    EXPECT_TRUE(platform::WriteTextLines(dir.file("Favor/a.kpl"), {"x"}));
+    QStringList made;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            made << QFile::decodeName(reinterpret_cast<inotify_event*>(p)->name);
+    }
+    ::close(watch);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0].startsWith("a.kpl.saving-") && platform::IsSaveTemporary(made[0])) << Std(made[0]);
 }
 
 // The new file takes the old one's place, not its character: a private file stays private, and a
@@ -359,9 +420,11 @@ TEST(IniWrite, RefusesWhatWouldCorruptTheFile) {
     EXPECT_FALSE(ini.LastError().isEmpty());
     EXPECT_EQ(dir.read("r.ini"), QByteArray("[s]\r\nk=1\r\n"));
 
-    if (RunningAsRoot()) GTEST_SKIP() << "root ignores file permissions";
     QFile::setPermissions(dir.file("r.ini"), QFileDevice::WriteOwner);  // unreadable, writable
-    EXPECT_FALSE(ini.WriteString("s", "new", "1"));
+    {
+        const testing_support::AsOrdinaryUser ordinary;  // root obeys the file's mode too
+        EXPECT_FALSE(ini.WriteString("s", "new", "1"));
+    }
     QFile::setPermissions(dir.file("r.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(dir.read("r.ini"), QByteArray("[s]\r\nk=1\r\n"));
 }

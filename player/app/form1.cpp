@@ -455,7 +455,8 @@ void TForm1::FormCloseQuery() {
         // Nothing the user made may vanish silently: a failed save is said, not swallowed.
         const QString text = failures.join(QLatin1Char('\n'));
         std::fprintf(stderr, "velmora: %s\n", text.toLocal8Bit().constData());
-        if (!QuietClose) platform::ShowMessage(text, QStringLiteral("Velmora Player"), platform::MessageIcon::Warning);
+        if (!QuietClose && !SavesRefused)
+            platform::ShowMessage(text, QStringLiteral("Velmora Player"), platform::MessageIcon::Warning);
     }
 }
 

@@ -59,6 +59,9 @@ public:
     quint8 AppOnTop = 0;
     // Set when the close comes from outside (a signal, the session's end): no box may block it.
     bool QuietClose = false;
+    // The install folder cannot be written and the user was told so at the start: a failed save
+    // at the close is not said again.
+    bool SavesRefused = false;
     QMenu* PopupMenu1;
     QMenu* PopupMenu2;
     QMenu* PopupMenu3;

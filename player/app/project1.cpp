@@ -35,42 +35,52 @@ const QString kMainCaption = QStringLiteral("dispForm1");
 constexpr int kReadyWaitMs = 30000;
 constexpr unsigned long kPollMs = 10;
 
+enum class HandOver { Delivered, Lost, NotStored, BecamePlayer };
+
 // Lists from the browser, and any argument longer than the player reads from an atom, travel
 // through the registry; the atom then only says where to look. In the atom alone, a longer path
-// would arrive cut (naming another file or none) or be dropped without a word.
-QString HandOverText(const QString& argument) {
-    if (!argument.contains(QLatin1String("<ALL>")) && argument.toUcs4().size() <= kHandOverAtomChars) return argument;
+// would arrive cut (naming another file or none) or be dropped without a word. False, with the
+// reason, when the registry cannot take it: "<ALL>" was sent anyway and the argument was lost
+// without a word (a full disk).
+bool HandOverText(const QString& argument, QString* text, QString* failure) {
+    *text = argument;
+    if (!argument.contains(QLatin1String("<ALL>")) && argument.toUcs4().size() <= kHandOverAtomChars) return true;
     platform::TRegistry reg;
-    if (reg.OpenKey(QStringLiteral("Software\\Velmora"), true)) reg.WriteString(QStringLiteral("ParamStr"), argument);
-    return QStringLiteral("<ALL>");
+    if (!reg.OpenKey(QStringLiteral("Software\\Velmora"), true) || !reg.WriteString(QStringLiteral("ParamStr"), argument)) {
+        *failure = reg.LastError();
+        return false;
+    }
+    *text = QStringLiteral("<ALL>");
+    return true;
 }
 
-// One hand-over; true when the player answered. Hand-overs go one at a time, so the registry
-// value of one is read before the next writes it.
-bool SendHandOver(const platform::WindowRef& window, const QString& argument) {
+// One hand-over. Hand-overs go one at a time, so the registry value of one is read before the
+// next writes it.
+HandOver SendHandOver(const platform::WindowRef& window, const QString& argument, QString* failure) {
     platform::SessionLock turn(QStringLiteral("handover"));
     turn.Acquire(platform::kSendTimeoutMs);  // a stuck turn must not cost the argument
-    const platform::Atom atom = platform::GlobalAddAtom(HandOverText(argument));
+    QString text;
+    if (!HandOverText(argument, &text, failure)) return HandOver::NotStored;
+    const platform::Atom atom = platform::GlobalAddAtom(text);
     bool ok = false;
     platform::SendMessage(window, WM_HANDOVER, 0, atom, &ok);
     if (atom) platform::GlobalDeleteAtom(atom);
-    return ok;
+    return ok ? HandOver::Delivered : HandOver::Lost;
 }
 
 void ReportLost(const QString& argument, const char* why) {
     std::fprintf(stderr, "velmora: %s; not handed over: %s\n", why, argument.toLocal8Bit().constData());
 }
 
-enum class HandOver { Delivered, Lost, BecamePlayer };
-
 // A second start: waits until the running player's window answers, then hands the argument
 // over. BecamePlayer when the running player ended before it had a window: this start is then the
 // player. A window that went during the hand-over was closing: this start ends without handing over.
-HandOver HandOverWhenReady(const QString& argument, platform::SessionLock& instance) {
+HandOver HandOverWhenReady(const QString& argument, platform::SessionLock& instance, QString* failure) {
     const QDeadlineTimer deadline(kReadyWaitMs);
     for (;;) {
         if (const platform::WindowRef window = platform::FindWindow(kMainCaption)) {
-            if (SendHandOver(window, argument)) return HandOver::Delivered;
+            const HandOver result = SendHandOver(window, argument, failure);
+            if (result != HandOver::Lost) return result;
             // A window that is still there did not answer in time; one that went was closing.
             ReportLost(argument, platform::FindWindow(kMainCaption) ? "the running player does not answer"
                                                                     : "the running player closed");
@@ -83,6 +93,20 @@ HandOver HandOverWhenReady(const QString& argument, platform::SessionLock& insta
         }
         QThread::msleep(kPollMs);
     }
+}
+
+// The second start's box: it has no window of its own, and without a display only the log.
+void TellNotHandedOver(int argc, char** argv, const QString& argument, const QString& failure) {
+    const QString text = QStringLiteral("无法把参数交给正在运行的播放器，它没有被加入播放列表：\n%1\n%2").arg(argument, failure);
+    const QString caption = QStringLiteral("Velmora Player");
+    if (qEnvironmentVariableIsSet("VELMORA_MESSAGES_TO_STDERR"))
+        return platform::ShowMessage(text, caption, platform::MessageIcon::Error);
+    std::fprintf(stderr, "velmora: %s\n", text.toLocal8Bit().constData());
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return;
+    platform::UseChineseLocale();
+    QApplication app(argc, argv);
+    platform::UseInterfaceFont();
+    platform::ShowMessage(text, caption, platform::MessageIcon::Error);
 }
 
 // On X11 the first widget made asks the session bus whether a screen reader listens, and the
@@ -113,7 +137,7 @@ void InstallTerminationHandler() {
 
 // The first instance. The argument is given to the main window, not left on the command line,
 // so that the saved list is loaded before it is added.
-int RunPlayer(int argc, char** argv, const QString& argument) {
+int RunPlayer(int argc, char** argv, const QString& argument, const QString& sessionWarning) {
     // Docking and stored window places need absolute positions, which X11 gives (XWayland on a
     // Wayland desktop); a platform chosen by the user or a test is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -156,11 +180,14 @@ int RunPlayer(int argc, char** argv, const QString& argument) {
     // Bound with the program, like its other imports: a list's station codes resolve from the start.
     BindStationCodeLibrary(folder.folder);
     auto* form = new TForm1(folder.folder, argument);
-    if (!folder.notice.isEmpty()) {
-        QTimer::singleShot(0, form, [notice = folder.notice] {
-            platform::ShowMessage(notice, QStringLiteral("Velmora Player"), platform::MessageIcon::Information);
-        });
-    }
+    // Said once at the start; the close then reports no failed save of its own.
+    form->SavesRefused = folder.readOnly;
+    const auto say = [form](const QString& text, platform::MessageIcon icon) {
+        if (text.isEmpty()) return;
+        QTimer::singleShot(0, form, [text, icon] { platform::ShowMessage(text, QStringLiteral("Velmora Player"), icon); });
+    };
+    say(folder.notice, folder.readOnly ? platform::MessageIcon::Warning : platform::MessageIcon::Information);
+    say(sessionWarning, platform::MessageIcon::Warning);
     // A close that came while the window was still being made (from a message box of the first
     // entry) has already saved everything; there is no loop left to run.
     const int code = form->Closing() ? 0 : app.exec();
@@ -209,14 +236,24 @@ int Project1(int argc, char** argv) {
     // The lock decides at once and for good which start is the player; the atom and the window
     // are only its outward marks. A second start needs no display, so it makes no GUI.
     platform::SessionLock instance{QString::fromLatin1(kInstanceLockName)};
-    if (instance.TryAcquire() == platform::SessionLock::State::Busy) {
+    const platform::SessionLock::State state = instance.TryAcquire();
+    if (state == platform::SessionLock::State::Busy) {
         HandOver result = HandOver::Lost;
+        QString failure;
         {
             QCoreApplication core(argc, argv);
-            result = HandOverWhenReady(argument, instance);
+            result = HandOverWhenReady(argument, instance, &failure);
         }
+        if (result == HandOver::NotStored) TellNotHandedOver(argc, argv, argument, failure);
         // A lost argument is a failed start, for whoever started it.
         if (result != HandOver::BecamePlayer) return result == HandOver::Delivered ? 0 : 1;
     }
-    return RunPlayer(argc, argv, argument);
+    // No session folder of ours anywhere: nothing tells this start from another player's, so two
+    // players may save over each other's list; the user hears of it instead of losing entries.
+    QString warning;
+    if (state == platform::SessionLock::State::Unavailable)
+        warning = QStringLiteral("无法使用会话文件夹 %1（也没有可用的替代文件夹），无法确认是否已有播放器在运行。"
+                                 "同时运行的两个播放器会互相覆盖播放列表和设置。")
+                      .arg(platform::PreferredSessionDirectory());
+    return RunPlayer(argc, argv, argument, warning);
 }
