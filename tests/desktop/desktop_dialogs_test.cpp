@@ -386,7 +386,12 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
     ASSERT_TRUE(Desktop::WaitFor([&] { return desk->ActiveWindow() == picker->id; }));
     ASSERT_TRUE(desk->Key("Escape"));
     ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("浏览文件夹"); }));
-    EXPECT_FALSE(Desktop::WaitFor([&] { return desk->ActiveWindow() != settings->id; }, 1500))
-        << "the settings dialog stays active, not " << desk->ActiveWindow();
+    // Between the picker's close and the dialog's reactivation no window is active for a moment;
+    // what must not happen is the main window taking over.
+    EXPECT_TRUE(Desktop::WaitFor([&] { return desk->ActiveWindow() == settings->id; }))
+        << "the settings dialog is active again, not " << desk->ActiveWindow();
+    const unsigned long main = desk->MainWindow()->id;
+    EXPECT_FALSE(Desktop::WaitFor([&] { return desk->ActiveWindow() == main; }, 1500))
+        << "the main window took over from the settings dialog";
     Shot("settings-after-folder-picker");
 }
