@@ -112,8 +112,10 @@ TEST_F(MenuTest, TheVideoWindowsCreationSaysTheFileIsMissing) {
     EXPECT_EQ(messages_.size(), 1) << "the keys do not say it again";
 }
 
-TEST_F(MenuTest, KeysOfOtherWindowsAndPlainKeysOfTheSearchBoxAreNoHotkeys) {
-    WriteMenus({u"1.11=关于#K%11111"_qs, u"1.61=网址#Ctrl+K%11111"_qs, u"1.241=设置#F5%11111"_qs});
+TEST_F(MenuTest, KeysOfOtherWindowsAndTypedKeysOfTheSearchBoxAreNoHotkeys) {
+    WriteMenus({u"1.11=关于#K%11111"_qs, u"1.61=网址#Ctrl+K%11111"_qs, u"1.241=设置#F5%11111"_qs,
+                u"1.61=网址#Alt+K%00001"_qs, u"8.11=添加电台#Insert%00001"_qs,
+                u"8.31=删除电台#Delete%00001"_qs, u"1.11=关于#Enter%00001"_qs});
     QWidget stranger;
     QKeyEvent key(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, u"k"_qs);
     QApplication::sendEvent(&stranger, &key);
@@ -133,8 +135,53 @@ TEST_F(MenuTest, KeysOfOtherWindowsAndPlainKeysOfTheSearchBoxAreNoHotkeys) {
     QApplication::sendEvent(Form5->Edit1, &f5);
     EXPECT_EQ(calls_, (QStringList{u"address"_qs, u"settings -1"_qs}));
     calls_.clear();
+
+    // Keys that type nothing go to the hotkeys too, and on to the box: Insert adds a station,
+    // Delete asks to delete one and deletes the character after the cursor.
+    Form5->Edit1->setText(u"ABC"_qs);
+    Form5->Edit1->setCursorPosition(1);
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(Form5->Edit1, &insert);
+    EXPECT_EQ(targets_->Also, QStringList{u"add station"_qs});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, u"\x7f"_qs);
+    QApplication::sendEvent(Form5->Edit1, &del);
+    EXPECT_EQ(targets_->Also, (QStringList{u"add station"_qs, u"delete station"_qs}));
+    EXPECT_EQ(Form5->Edit1->text(), u"AC"_qs);
+    // A key with Alt that ran a command does not also type its letter.
+    QKeyEvent altK(QEvent::KeyPress, Qt::Key_K, Qt::AltModifier, u"k"_qs);
+    QApplication::sendEvent(Form5->Edit1, &altK);
+    EXPECT_EQ(calls_, QStringList{u"address"_qs});
+    EXPECT_EQ(Form5->Edit1->text(), u"AC"_qs);
+    calls_.clear();
+    // Enter runs the browser's Enter line, and its release still searches.
+    Form5->Edit1->setText(u"XYZ"_qs);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_qs);
+    QApplication::sendEvent(Form5->Edit1, &enter);
+    EXPECT_EQ(calls_, QStringList{u"about"_qs});
+    QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, u"\r"_qs);
+    QApplication::sendEvent(Form5->Edit1, &enterUp);
+    EXPECT_TRUE(messages_.contains(u"找不到“XYZ”！　　"_qs)) << messages_.join(u' ').toStdString();
+    calls_.clear();
     Form5->Edit1->clearFocus();
     QApplication::sendEvent(Form5, &key);
+    EXPECT_EQ(calls_, QStringList{u"about"_qs});
+}
+
+// A key its command passed on to the box travels up to the window when the box leaves it: the
+// command ran once, though it took the focus from the box.
+TEST_F(MenuTest, AKeyWhoseCommandTakesTheFocusRunsItOnce) {
+    WriteMenus({u"1.11=关于#Insert%00001"_qs});
+    form_->show();
+    WaitForBrowser();
+    Form5->activateWindow();
+    Form5->Edit1->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != Form5->Edit1) GTEST_SKIP() << "this platform gives no focus";
+    targets_->DuringAbout = [] {
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    };
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(Form5->Edit1, &insert);
     EXPECT_EQ(calls_, QStringList{u"about"_qs});
 }
 

@@ -49,6 +49,8 @@ public:
         return false;
     }
     void ShowFileInformation() override { Also << QStringLiteral("file information"); }
+    void BrowserAddItem() override { Also << QStringLiteral("add station"); }
+    void BrowserDeleteItem() override { Also << QStringLiteral("delete station"); }
     QStringList Also;
     std::function<void()> DuringAbout;
     bool Lyrics = false;

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -234,10 +235,40 @@ TEST_F(PlaylistBoxViewTest, RenameWritesOneCleanTitleField) {
     box_->OnRenameKeyUp(13);
     box_->BeginRename();
     box_->RenameEdit->setText("<*second*>");
+    // The edit takes the press of Enter, which goes no further; the release commits.
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(box_->RenameEdit, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(box_->RenameEdit->isVisible());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(box_->RenameEdit, &release);
     EXPECT_EQ(box_->Item(0), "<?/m/a.mp3?><**second**>") << "one title field, no markers smuggled in";
     EXPECT_EQ(SelectedRows(), QList<int>{0});
+}
+
+// The edit lies over the caret row across the whole panel that shows the rows, which may be
+// narrower than the box (wider by a native scrollbar that is gone once rows were deleted); the
+// rows selected beside it are let go.
+TEST_F(PlaylistBoxViewTest, TheRenameEditSpansThePanelAndNoOtherRowStaysSelected) {
+    QWidget panel;
+    panel.resize(250, 200);
+    box_->setParent(&panel);
+    box_->setGeometry(0, 2, 268, 198);
+    box_->show();
+    panel.show();
+    box_->SelectOnly(0);
+    box_->selectionModel()->setCurrentIndex(box_->Model()->index(2), QItemSelectionModel::Select);
+    ASSERT_EQ(SelectedRows(), (QList<int>{0, 2}));
+    ASSERT_EQ(box_->viewport()->width(), 268);
+    box_->BeginRename();
+    ASSERT_TRUE(box_->RenameEdit);
+    EXPECT_EQ(box_->RenameEdit->geometry(), QRect(0, 2 * kRow, 250, kRow));
+    EXPECT_EQ(Count(Picture(), 0, 0, 250, kSelectedBG), 0) << "row 0 is no longer drawn selected";
+    EXPECT_EQ(box_->ItemIndex(), 2);
+    box_->RenameEdit->setText("t");
+    box_->OnRenameKeyUp(13);
+    EXPECT_EQ(SelectedRows(), QList<int>{2});
+    box_->setParent(nullptr);
 }
 
 TEST_F(PlaylistBoxViewTest, RenameEditDrawsTheSkinsPlaylistColours) {

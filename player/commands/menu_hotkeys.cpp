@@ -85,16 +85,33 @@ bool SkinKeyDown(QWidget* window, quint16 key, bool shift, bool alt, bool ctrl) 
 
 namespace {
 
-// Whether a key stays with the text box that has the focus. The station browser's search box
-// hands its keys to the hotkeys, except the plain ones: a letter taken as a command would run a
-// command at each key of a search and never be typed. The video window's hidden edit exists only
-// to hold the focus, so all its keys are hotkeys; other text boxes keep every key.
-bool StaysInTextBox(const QWidget* widget, const TVirtualKey& key) {
+// Whether a key is one that types text: it bears printable text, with neither Ctrl nor Alt held
+// (keys with those are commands).
+bool TypesText(const QKeyEvent& event, const TVirtualKey& key) {
+    const QString text = event.text();
+    return !key.Ctrl && !key.Alt && !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Whether a key stays with the text box that has the focus, away from the hotkeys. The station
+// browser's search box keeps only the keys that type text: a letter taken as a hotkey would be
+// typed and run a command at once. Every other key (Insert, Esc, Enter, the function keys, keys
+// with Ctrl or Alt) reaches the hotkeys. The video window's hidden edit exists only to hold the
+// focus, so all its keys are hotkeys; other text boxes (the rename edit) keep every key.
+bool StaysInTextBox(const QWidget* widget, const QKeyEvent& event, const TVirtualKey& key) {
     if (!qobject_cast<const QLineEdit*>(widget)) return false;
     if (Form4 && widget == Form4->Edit1) return false;
-    constexpr quint16 kF1 = 0x70, kF24 = 0x87;
-    if (Form5 && widget == Form5->Edit1) return !key.Ctrl && !key.Alt && (key.Key < kF1 || key.Key > kF24);
+    if (Form5 && widget == Form5->Edit1) return TypesText(event, key);
     return true;
+}
+
+// Whether a key that ran a command goes on to the control that has the focus, as the window's key
+// handler leaves the key to it (Delete in the search box also deletes a character there). Not a
+// key with Ctrl or Alt into a box that edits text: Qt's line edit wipes the line on Ctrl+U, cuts
+// on Ctrl+K, deletes on Ctrl+D and types the letter of an Alt key, so the one key would run its
+// command and change the text typed.
+bool PassedOn(const QWidget* widget, const TVirtualKey& key) {
+    const auto* edit = qobject_cast<const QLineEdit*>(widget);
+    return !edit || edit->isReadOnly() || (!key.Ctrl && !key.Alt);
 }
 
 // Sees every key press before the widget that has the focus, as a form with key preview does,
@@ -105,17 +122,33 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        if (event->type() != QEvent::KeyPress) return false;
+        // A key from the window system reaches its window before any widget: a new key.
+        if (!watched->isWidgetType()) {
+            keyEvent_ = nullptr;
+            return false;
+        }
         auto* widget = static_cast<QWidget*>(watched);
-        // A key travels from the focus widget up to its window; take it once, at its start.
+        // A key the focused widget left travels up to the window; it was taken at its start. Told
+        // by the widget it was taken at, not by the focus of the moment: a command or a committed
+        // rename that moved the focus would make a parent look like the start, and run it twice.
+        if (event == keyEvent_ && keyStart_ && widget->isAncestorOf(keyStart_)) return false;
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
         if (widget != first) return false;
+        keyEvent_ = event;
+        keyStart_ = widget;
         const TVirtualKey key = MapKeyEvent(*static_cast<QKeyEvent*>(event));
         // A key with no virtual-key code (a media key, a letter of another script) is no hotkey.
-        if (key.Key == 0 || StaysInTextBox(widget, key)) return false;
-        // A key that ran a command is not also typed or handled by the focused control.
-        return SkinKeyDown(widget->window(), key.Key, key.Shift, key.Alt, key.Ctrl);
+        if (key.Key == 0 || StaysInTextBox(widget, *static_cast<QKeyEvent*>(event), key)) return false;
+        const QPointer<QWidget> alive(widget);
+        if (!SkinKeyDown(widget->window(), key.Key, key.Shift, key.Alt, key.Ctrl)) return false;
+        // A command may have freed the widget (closing the browser): nothing is left to pass on to.
+        return !alive || !PassedOn(widget, key);
     }
+
+private:
+    const QEvent* keyEvent_ = nullptr;  // the key press last taken, and the widget it was taken at
+    QPointer<QWidget> keyStart_;
 };
 
 }  // namespace

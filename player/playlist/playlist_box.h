@@ -101,6 +101,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The rename edit's Enter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Owner drawing with fixed 14-pixel rows, selection and the rename edit (view file); called

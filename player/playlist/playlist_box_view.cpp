@@ -2,11 +2,13 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "player/core/ctrl.h"
+#include "player/core/key_mapping.h"
 #include "player/display/display.h"
 #include "player/commands/menu.h"
 #include "player/playlist/playlist_box.h"
@@ -216,7 +218,7 @@ void TListBox1::BeginRename() {
         RenameEdit = new QLineEdit(viewport());
         RenameEdit->setFrame(false);
         RenameEdit->setMaxLength(int(playlist::kMaxTitleChars));
-        connect(RenameEdit, &QLineEdit::returnPressed, this, [this] { OnRenameKeyUp(13); });
+        RenameEdit->installEventFilter(this);
     }
     scrollTo(model_->index(row));
     const QRect place = visualRect(model_->index(row));
@@ -230,14 +232,33 @@ void TListBox1::BeginRename() {
         colours.setColor(QPalette::Window, Ctrl->Display->NormalBG);
         RenameEdit->setPalette(colours);
     }
-    RenameEdit->setGeometry(place.left(), place.top(), viewport()->width() - place.left(), place.height());
+    // Across the whole panel that shows the rows, from its left edge: the box is wider than its
+    // panel by the native scrollbar the panel hides.
+    const QWidget* panel = parentWidget();
+    const int left = panel ? viewport()->mapFrom(panel, QPoint(0, 0)).x() : 0;
+    RenameEdit->setGeometry(left, place.top(), panel ? panel->width() : viewport()->width(), place.height());
     RenameEdit->setText(GetTitle(row));
     RenameEdit->selectAll();
     RenameEdit->setProperty(kRenamePath, playlist::PathField(Item(row)).toString());
     RenameIndex = row;
     renameEntry_ = QPersistentModelIndex(model_->index(row));
+    // No row stays selected under or beside the edit; the caret row stays where it is.
+    selectionModel()->clearSelection();
+    viewport()->update();
     RenameEdit->show();
     RenameEdit->setFocus();
+}
+
+// Enter belongs to the rename edit: its press is taken there, so it goes on neither to the box nor
+// to the playlist window, whose Enter hotkey would play the row; its release commits.
+bool TListBox1::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!RenameEdit || watched != RenameEdit.data() || (!press && event->type() != QEvent::KeyRelease))
+        return QListView::eventFilter(watched, event);
+    const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+    const quint16 key = MapKeyEvent(*keyEvent).Key;
+    if (!press && !keyEvent->isAutoRepeat()) OnRenameKeyUp(key);
+    return key == 13;
 }
 
 void TListBox1::OnRenameKeyUp(int key) {

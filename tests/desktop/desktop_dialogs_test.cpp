@@ -1,15 +1,15 @@
 // Dialogs, menus and keys on a real desktop: the dialogs the player borrows from Qt speak
 // Chinese (a message box's button, the save dialog's title and buttons, read from the screen);
-// the playlist's keys after a rename, Enter in the address dialog, a menu whose file came back,
+// a rename's Enter and the playlist's keys after it, Enter in the address dialog, a menu whose file came back,
 // the skin page and a handed-over skin, and the folder picker, each through real input.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include "tests/desktop/desktop_support.h"
+#include "tests/media_fixtures.h"
 #include "tests/zip_writer.h"
 
 namespace {
@@ -122,8 +122,9 @@ TEST_F(DesktopDialogs, TheSaveDialogShowsChineseTitleAndButtons) {
 }
 
 // Typed into the station browser's search box, a letter stays text while Ctrl+U, a hotkey of
-// every window, opens the address dialog.
-TEST_F(DesktopDialogs, TheSearchBoxPassesCtrlKeysToTheHotkeys) {
+// every window, opens the address dialog and leaves the text alone (Qt's line edit would wipe the
+// line on it); Insert, which types nothing, adds a station from the box.
+TEST_F(DesktopDialogs, TheSearchBoxPassesKeysThatTypeNothingToTheHotkeys) {
     Up({.windowManager = true});
     ASSERT_TRUE(desk->StartPlayer({}, "MB_L=420\r\nMB_T=60\r\n")) << desk->Error().toStdString();
     std::optional<Window> browser;
@@ -132,38 +133,94 @@ TEST_F(DesktopDialogs, TheSearchBoxPassesCtrlKeysToTheHotkeys) {
             if (w.place.topLeft() == QPoint(420, 60) && w.viewable) browser = w;
         return browser.has_value();
     }));
-    const QRect b = browser->place;
-    ASSERT_TRUE(desk->Click({b.left() + 120, b.bottom() - 18}));
+    const QPoint box(browser->place.left() + 120, browser->place.bottom() - 18);
+    ASSERT_TRUE(desk->Click(box));
     ASSERT_TRUE(desk->Key("u"));
-    QThread::msleep(500);
-    EXPECT_FALSE(desk->DialogWindow()) << "a plain letter is typed, not a command";
     ASSERT_TRUE(desk->Key("ctrl+u"));
-    std::optional<Window> dialog;
-    EXPECT_TRUE(Desktop::WaitFor([&] { return (dialog = desk->DialogWindow()) && dialog->viewable; }))
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Titled("打开URL").has_value(); }))
         << "Ctrl+U from the search box opens the address dialog";
     Shot("search-box-ctrl-key");
+    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("打开URL"); }));
+    // The search of what the box holds says what it looked for.
+    ASSERT_TRUE(desk->Click(box + QPoint(4, 0)));
+    ASSERT_TRUE(desk->Key("Return"));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return desk->PlayerOutput().contains("找不到“U”"); }))
+        << "the letter was typed and kept: " << desk->PlayerOutput().toStdString();
+    ASSERT_TRUE(desk->Click(box + QPoint(8, 0)));
+    ASSERT_TRUE(desk->Key("Insert"));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return Titled("添加电台").has_value(); })) << "Insert adds a station";
 }
 
-// Enter and a click elsewhere commit a rename; the playlist's keys then work again, where they
-// went to the hidden edit before.
-TEST_F(DesktopDialogs, AfterARenameThePlaylistsKeysWorkAgain) {
+// Red pixels (the playing row's text in the skin the rename case writes) in a rectangle.
+int Red(const QImage& picture, const QRect& inside) {
+    int n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            n += qRed(c) > 100 && qGreen(c) < 60 && qBlue(c) < 60;
+        }
+    return n;
+}
+
+// Enter and a click elsewhere commit a rename, and do nothing else: the song playing goes on and
+// the renamed row does not start. The playlist's keys then work again, where they went to the
+// hidden edit before. The rows are real songs, so a play would take.
+TEST_F(DesktopDialogs, ARenameCommitsAndThePlaylistsKeysWorkAgain) {
     Up({.windowManager = true});
-    StartWithList({"<?/m/a.mp3?>", "<?/m/b.mp3?>", "<?/m/c.mp3?>"});
+    // The playing row's text is red, every other row's green, all on black.
+    QDir().mkpath(desk->InstallFolder() + "skins/default");
+    QFile colours(desk->InstallFolder() + "skins/default/pledit.txt");
+    ASSERT_TRUE(colours.open(QIODevice::WriteOnly));
+    colours.write("[Text]\r\nNormal=#00FF00\r\nCurrent=#FF0000\r\nNormalBG=#000000\r\nSelectedBG=#000000\r\n");
+    colours.close();
+    QStringList songs;
+    for (const QString name : {"first", "second", "third"})
+        songs << MakeMedia(desk->Folder(), name, MediaKind::Wav, 30.0);
+    ASSERT_FALSE(songs.contains(QString()));
+    StartWithList({"<?" + songs[0] + "?>", "<?" + songs[1] + "?>", "<?" + songs[2] + "?>"});
+    // The rows saved, each named by its song and the title it carries.
+    const auto savedAre = [&](const QList<std::pair<int, QString>>& rows) {
+        const QStringList saved = Saved();
+        if (saved.size() != rows.size()) return false;
+        for (int i = 0; i < saved.size(); ++i)
+            if (!saved[i].startsWith("<?" + songs[rows[i].first] + "?>") ||
+                saved[i].contains("<*") != !rows[i].second.isEmpty() || !saved[i].contains(rows[i].second))
+                return false;
+        return true;
+    };
+    const auto playing = [&](int row, int rows) {
+        const QImage screen = desk->Grab();
+        for (int r = 0; r < rows; ++r) {
+            const int red = Red(screen, QRect(kPlaylist + QPoint(12, 22 + 14 * r), QSize(240, 14)));
+            if ((red > 10) != (r == row)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(desk->DoubleClick(Row(0)));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return playing(0, 3); })) << "the first song plays";
+
     ASSERT_TRUE(desk->Click(Row(1)));
     ASSERT_TRUE(desk->Key("F2"));
     ASSERT_TRUE(desk->Xdotool({"type", "Renamed"}));
     ASSERT_TRUE(desk->Key("Return"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return savedAre({{0, ""}, {1, "<*Renamed*>"}, {2, ""}}); }))
+        << Saved().join(' ').toStdString();
+    // Delete takes the renamed row; had the Enter played it, nothing would be left playing.
     ASSERT_TRUE(desk->Key("Delete"));
-    EXPECT_TRUE(Desktop::WaitFor([&] { return Saved() == QStringList({"<?/m/a.mp3?>", "<?/m/c.mp3?>"}); }))
+    EXPECT_TRUE(Desktop::WaitFor([&] { return savedAre({{0, ""}, {2, ""}}); }))
         << "Delete removes the renamed entry: " << Saved().join(' ').toStdString();
+    EXPECT_TRUE(Desktop::WaitFor([&] { return playing(0, 2); })) << "the first song still plays";
+    Shot("rename-enter-keeps-playing");
 
     ASSERT_TRUE(desk->Click(Row(0)));
     ASSERT_TRUE(desk->Key("F2"));
     ASSERT_TRUE(desk->Xdotool({"type", "Other"}));
     ASSERT_TRUE(desk->Click(Row(1)));
     ASSERT_TRUE(desk->Key("Delete"));
-    EXPECT_TRUE(Desktop::WaitFor([&] { return Saved() == QStringList({"<?/m/a.mp3?><*Other*>"}); }))
+    EXPECT_TRUE(Desktop::WaitFor([&] { return savedAre({{0, "<*Other*>"}}); }))
         << "the click committed the title, Delete removed the row clicked: " << Saved().join(' ').toStdString();
+    EXPECT_TRUE(Desktop::WaitFor([&] { return playing(0, 1); })) << "the renamed song still plays";
 }
 
 // The address field is a combo box's: Return and the keypad's Enter open the address typed.
