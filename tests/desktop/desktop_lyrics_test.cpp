@@ -66,9 +66,9 @@ protected:
         return clip;
     }
 
-    void PlayAndLook(const QString& clip, const QString& shot) {
+    void PlayAndLook(const QString& clip, const QString& shot, const QByteArray& setup = kSetup) {
         ASSERT_FALSE(clip.isEmpty());
-        ASSERT_TRUE(desk->StartPlayer({clip}, kSetup)) << desk->Error().toStdString();
+        ASSERT_TRUE(desk->StartPlayer({clip}, setup)) << desk->Error().toStdString();
         // The window takes the video's size (the two lines' strip is for lyrics without video),
         // the lines drawn over the picture.
         std::optional<Window> video;
@@ -121,6 +121,24 @@ TEST_F(DesktopKaraoke, LyricsStayOverAPictureDrawnIntoItsOwnWindow) {
     PlayAndLook(MakeKaraoke("karaoke-sink.mp4", "videoconvert ! x264enc speed-preset=ultrafast ! h264parse ! "
                                                 "mp4mux ! filesink location="),
                 "karaoke-video-sink");
+}
+
+// The Media Player and RealAudio engines show their picture only once the clip plays, after the
+// lyrics have loaded; the window a song's lyrics left at the two lines' strip still takes the
+// video's size and keeps the lines.
+TEST_F(DesktopKaraoke, ClipsOfTheMediaPlayerAndRealAudioEnginesTakeTheVideosSizeAfterALyricsStrip) {
+    if (!HaveElements({"avenc_wmv2", "asfmux", "avenc_wmav2", "matroskamux", "theoraenc", "vorbisenc"}))
+        GTEST_SKIP() << "no Windows Media or Matroska encoder here";
+    Up({.windowManager = true});
+    const QByteArray strip = kSetup + "AV_W=420\r\nAV_H=96\r\n";
+    PlayAndLook(MakeKaraoke("karaoke.wmv", "videoconvert ! avenc_wmv2 ! asfmux name=m ! filesink location=",
+                            " audiotestsrc num-buffers=520 ! audioconvert ! avenc_wmav2 ! m."),
+                "karaoke-media-player", strip);
+    ASSERT_TRUE(desk->StopPlayer());
+    // The RealAudio engine tells the clip's type by its content.
+    PlayAndLook(MakeKaraoke("karaoke.rm", "videoconvert ! theoraenc ! matroskamux name=m ! filesink location=",
+                            " audiotestsrc num-buffers=520 ! audioconvert ! vorbisenc ! m."),
+                "karaoke-real", strip);
 }
 
 }  // namespace
