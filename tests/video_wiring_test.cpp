@@ -88,6 +88,7 @@ TEST_F(VideoWiringTest, AKaraokeClipTakesTheVideosSizeAndShowsItsLinesThroughEve
         Ctrl->WriteInteger("AV_W", 420);
         Ctrl->WriteInteger("AV_H", 96);
         const QString file = dir_.file(each.name);
+        // The engines tell a clip's type by its content: one clip serves every engine's types.
         ASSERT_TRUE(QFile::copy(clip, file));
         dir_.write(QString(each.name).section('.', 0, 0) + ".lrc", "[00:00.20]first line\r\n[00:01.50]second line\r\n");
         ListBox1->SetItems({"<?" + file + "?>"});

@@ -124,21 +124,20 @@ TEST_F(DesktopKaraoke, LyricsStayOverAPictureDrawnIntoItsOwnWindow) {
 }
 
 // The Media Player and RealAudio engines show their picture only once the clip plays, after the
-// lyrics have loaded; the window a song's lyrics left at the two lines' strip still takes the
-// video's size and keeps the lines.
-TEST_F(DesktopKaraoke, ClipsOfTheMediaPlayerAndRealAudioEnginesTakeTheVideosSizeAfterALyricsStrip) {
-    if (!HaveElements({"avenc_wmv2", "asfmux", "avenc_wmav2", "matroskamux", "theoraenc", "vorbisenc"}))
-        GTEST_SKIP() << "no Windows Media or Matroska encoder here";
+// lyrics have loaded: after a song's lyrics left the window at the two lines' strip, a clip of
+// their types (told by its content, here Matroska) still takes the video's size and its lines.
+class DesktopKaraokeEngines : public DesktopKaraoke {};
+
+TEST_P(DesktopKaraokeEngines, AClipTakesTheVideosSizeAfterALyricsStrip) {
+    if (!HaveElements({"theoraenc", "matroskamux", "vorbisenc"})) GTEST_SKIP() << "no Matroska encoder here";
     Up({.windowManager = true});
-    const QByteArray strip = kSetup + "AV_W=420\r\nAV_H=96\r\n";
-    PlayAndLook(MakeKaraoke("karaoke.wmv", "videoconvert ! avenc_wmv2 ! asfmux name=m ! filesink location=",
-                            " audiotestsrc num-buffers=520 ! audioconvert ! avenc_wmav2 ! m."),
-                "karaoke-media-player", strip);
-    ASSERT_TRUE(desk->StopPlayer());
-    // The RealAudio engine tells the clip's type by its content.
-    PlayAndLook(MakeKaraoke("karaoke.rm", "videoconvert ! theoraenc ! matroskamux name=m ! filesink location=",
+    const QString name = GetParam() ? "karaoke.wmv" : "karaoke.rm";
+    PlayAndLook(MakeKaraoke(name, "videoconvert ! theoraenc ! matroskamux name=m ! filesink location=",
                             " audiotestsrc num-buffers=520 ! audioconvert ! vorbisenc ! m."),
-                "karaoke-real", strip);
+                GetParam() ? "karaoke-media-player" : "karaoke-real", kSetup + "AV_W=420\r\nAV_H=96\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, DesktopKaraokeEngines, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MediaPlayer" : "RealAudio"; });
 
 }  // namespace
