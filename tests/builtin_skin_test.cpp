@@ -220,6 +220,12 @@ TEST_F(BuiltinSkin, PiecesMatchTheBackgroundsTheyAreDrawnOn) {
         {pledit, 126 + 6, 72 + 10, "playlist times"}, {pledit, 126 + 96, 72 + 27, "playlist clock"},
     };
     for (const auto& field : kFields) EXPECT_EQ(field.img.pixel(field.x, field.y), blank) << field.what;
+    // The equaliser's response curve takes each row's colour from the strip beside its panel.
+    const QImage eq = sheet(Sheet::EqMain);
+    for (int row = 0; row < 19; ++row)
+        EXPECT_NE(eq.pixel(115, 294 + row), eq.pixel(3, 294 + 4)) << "the curve shows on the panel in row " << row;
+    EXPECT_NE(eq.pixel(115, 294 + 1), eq.pixel(115, 294 + 9)) << "a boost and the flat line differ";
+    EXPECT_NE(eq.pixel(115, 294 + 17), eq.pixel(115, 294 + 9)) << "a cut and the flat line differ";
     EXPECT_EQ(sheet(Sheet::Numbers).pixel(0, 0), main.pixel(47, 26)) << "time digits";
     EXPECT_EQ(sheet(Sheet::PlayPaus).pixel(27, 0), main.pixel(24, 28)) << "play state";
     EXPECT_EQ(sheet(Sheet::MonoSter).pixel(0, 0), main.pixel(106 + 130, 41)) << "channel marks";

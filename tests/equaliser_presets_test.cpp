@@ -54,15 +54,16 @@ TEST(EqGraph, RowsFollowTheValuesAndTheCurveIsJoined) {
         << "values outside the sliders' range count as the middle";
     QImage panel(113, 19, QImage::Format_ARGB32);
     panel.fill(Qt::black);
-    const QImage graph = EqGraphImage(panel, {63, 0, 31, 31, 31, 31, 31, 31, 31, 63});
-    const QRgb curve = graph.pixel(12, 1);
-    EXPECT_NE(curve, panel.pixel(0, 0)) << "the first band's point at the top";
-    EXPECT_EQ(graph.pixel(111, 1), curve) << "the last band's point";
+    EqGraphColours colours;
+    for (int row = 0; row < 19; ++row) colours[std::size_t(row)] = qRgb(200, 10 * row, 50);
+    const QImage graph = EqGraphImage(panel, {63, 0, 31, 31, 31, 31, 31, 31, 31, 63}, colours);
+    EXPECT_EQ(graph.pixel(12, 1), colours[1]) << "the first band's point at the top, in the top row's colour";
+    EXPECT_EQ(graph.pixel(111, 1), colours[1]) << "the last band's point";
     EXPECT_EQ(graph.pixel(11, 1), panel.pixel(0, 0)) << "nothing left of the first band";
     for (int row = 1; row <= 17; ++row) {
         bool lit = false;
-        for (int x = 12; x <= 23; ++x) lit = lit || graph.pixel(x, row) == curve;
-        EXPECT_TRUE(lit) << "row " << row << ": the steep drop between the first two bands has no gap";
+        for (int x = 12; x <= 23; ++x) lit = lit || graph.pixel(x, row) == colours[std::size_t(row)];
+        EXPECT_TRUE(lit) << "row " << row << ": the steep drop between the first two bands has no gap, in each row's colour";
     }
 }
 

@@ -1,7 +1,11 @@
 // The playback controller's lyrics: loading into the video window, a seek, and the stop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include "platform/text_file.h"
 #include "player/actions/seek.h"
@@ -14,6 +18,7 @@
 #include "player/playback/run.h"
 #include "player/playlist/playlist_box.h"
 #include "player/video/form4.h"
+#include "tests/media_fixtures.h"
 #include "tests/song_player_fixture.h"
 #include "tests/test_support.h"
 
@@ -81,16 +86,61 @@ TEST_F(LyricsPlayback, NoFileWhereTheFlagsLookLoadsNothing) {
     EXPECT_EQ(run_->ProgressTimerObj->interval(), 500);
 }
 
-TEST_F(LyricsPlayback, ASeekMakesTheLinesBeFoundAgain) {
-    dir_.write("song.lrc", "[00:01]a\r\n[00:02]b\r\n");
-    run_->LoadLyrics();
+// The seek keys on a paused song: each shows the lines of the place it lands on at once, with
+// no timer step between, and a seek back into the intro leaves the old upper line unsung.
+TEST_F(LyricsPlayback, SeekKeysShowTheLinesOfTheNewPlaceAtOnce) {
+    testing_support::TempFolder media;
+    const QString tone = MakeMedia(media.path(), "tone", MediaKind::Wav, 80);
+    ASSERT_FALSE(tone.isEmpty());
+    ASSERT_TRUE(QFile::copy(tone, dir_.file("clip.wav")));
+    dir_.write("clip.lrc", "[00:10]ten\r\n[00:50]fifty\r\n[01:02]sixty-two\r\n[01:10]seventy\r\n");
+    dir_.write("Plugins/FilePlus.ini", "[DECODE_SETUP]\r\nDECODE5=*.wav\r\n");
+    Ctrl->ReadDecoderLists();
+    ASSERT_TRUE(platform::WriteTextLines(dir_.file("Plugins/MenuPlus.ini"),
+                                         {U("0.41=快进5秒#→%10010"), U("0.51=快退5秒#←%10010"),
+                                          U("0.81=快进1分钟#Shift+→%10010"), U("0.91=快退1分钟#Shift+←%10010")}));
+    ListBox1->SetItems({"<?" + dir_.file("clip.wav") + "?>"});
+    run_->PlayIndex(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return run_->ProgressTimerObj->isActive(); }, 10000));
     ASSERT_TRUE(run_->LrcCtrl);
-    run_->Position = 1500;
-    run_->LyricsTimerTick();
-    ASSERT_EQ(run_->LrcCtrl->State, 0);
-    run_->SeekBy(-1000);
-    EXPECT_EQ(run_->LrcCtrl->State, 2);
-    EXPECT_EQ(run_->LrcCtrl->NextChange, -1);
+    run_->PauseResume();
+    ASSERT_TRUE(run_->Paused);
+    TLrcCtrl& lyrics = *run_->LrcCtrl;
+    // The keys are pressed in the video window the lyrics opened.
+    ASSERT_TRUE(Form4);
+    Form4->activateWindow();
+    Form4->Edit1->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Form4->Edit1; }, 5000));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    const auto shown = [&lyrics] { return QStringList{lyrics.UpperText, lyrics.LowerText}; };
+
+    press(Qt::Key_Right, Qt::ShiftModifier);  // to 60 s
+    EXPECT_EQ(shown(), QStringList({"fifty", "sixty-two"}));
+    EXPECT_EQ(lyrics.State, 0) << "the upper line is sung";
+    press(Qt::Key_Right, Qt::NoModifier);  // to 65 s
+    EXPECT_EQ(shown(), QStringList({"sixty-two", "seventy"}));
+    press(Qt::Key_Left, Qt::NoModifier);  // back to 60 s
+    EXPECT_EQ(shown(), QStringList({"fifty", "sixty-two"})) << "a seek back finds the lines again";
+    EXPECT_EQ(lyrics.State, 0);
+    run_->ProgressTimer();
+    ASSERT_GE(run_->Position, 60000);
+    ASSERT_LT(run_->Position, 61000) << "the engine is where the lines are";
+
+    press(Qt::Key_Left, Qt::ShiftModifier);  // into the intro
+    press(Qt::Key_Right, Qt::NoModifier);    // still in it, 5 s
+    EXPECT_EQ(shown(), QStringList({"fifty", "ten"})) << "the upper line keeps what it had";
+    const QImage unsung = lyrics.UpperImage;
+    for (int step = 0; step < 3; ++step) {
+        run_->ProgressTimer();
+        run_->LyricsTimerTick();
+    }
+    ASSERT_GE(run_->Position, 5000);
+    EXPECT_EQ(lyrics.WipeColumn, 0);
+    EXPECT_EQ(lyrics.UpperImage, unsung) << "a line of the old place is not wiped as if sung";
+    run_->Stop();
 }
 
 TEST_F(LyricsPlayback, AStopFreesTheLyricsWithTheVideoWindow) {

@@ -120,17 +120,21 @@ TEST_F(LyricsTiming, SeeksBackAndForthFindTheLinesAgain) {
     EXPECT_EQ(ctrl->WipeColumn, 0);
 }
 
-TEST_F(LyricsTiming, ASeekBeforeTheFirstLyricStartsTheLineAtZero) {
+TEST_F(LyricsTiming, ASeekBackIntoTheIntroLeavesTheOldUpperLineUnsung) {
     Load({U("[00:10]First"), U("[00:20]Second")});
     ctrl->Tick(25000);
     ctrl->ResetLines();
     ctrl->Tick(3000);
     EXPECT_EQ(ctrl->UpperText, U("Second"));  // the upper line keeps what it had
     EXPECT_EQ(ctrl->LowerText, U("First"));
-    EXPECT_EQ(ctrl->LineStart, 0);
-    ctrl->Tick(3100);
-    const int sung = int(std::nearbyint(3100.0 / 10000.0 * Width(U("Second"))));
-    EXPECT_EQ(ctrl->WipeColumn, ctrl->LeftMargin + 1 + sung);
+    EXPECT_EQ(ctrl->WipeColumn, 0);
+    for (int t : {3100, 6000, 9900}) {
+        ctrl->Tick(t);
+        EXPECT_EQ(ctrl->WipeColumn, 0) << "nothing is sung before the first lyric, at " << t;
+    }
+    ctrl->Tick(10001);
+    EXPECT_EQ(ctrl->UpperText, U("Second")) << "the first lyric is sung on the lower line";
+    EXPECT_EQ(ctrl->State, 1);
 }
 
 TEST_F(LyricsTiming, WordTagsMoveTheWipeWordByWord) {

@@ -267,7 +267,7 @@ TEST_F(SkinWindowsTest, ShadedPlaylistKeepsItsFullHeightAcrossRebuilds) {
 }
 
 TEST_F(SkinWindowsTest, EqualizerFrameTogglesAndShade) {
-    Open("EQON=1\r\n");
+    Open("EQON=1\r\nEQ01=63\r\n");
     QWidget* window = EqualizerWindow;
     ASSERT_TRUE(window);
     EXPECT_EQ(window->objectName(), "dispForm3");
@@ -281,6 +281,14 @@ TEST_F(SkinWindowsTest, EqualizerFrameTogglesAndShade) {
     EXPECT_EQ(OriginAt(b, 39, 18), From(Eqmain, 35, 119)) << "auto off";
     EXPECT_EQ(OriginAt(b, 217, 18), From(Eqmain, 224, 164));
     EXPECT_EQ(OriginAt(b, 86, 17), From(Eqmain, 0, 294));
+    // The response curve: each point in the colour the skin's strip beside the panel gives its row.
+    EXPECT_EQ(OriginAt(b, 86 + 12, 17 + 1), From(Eqmain, 115, 294 + 1)) << "the first band at the top";
+    EXPECT_EQ(OriginAt(b, 86 + 60, 17 + 9), From(Eqmain, 115, 294 + 9)) << "a flat band";
+    for (int row = 2; row < 9; ++row) {
+        bool drawn = false;
+        for (int x = 12; x <= 23; ++x) drawn = drawn || OriginAt(b, 86 + x, 17 + row) == From(Eqmain, 115, 294 + row);
+        EXPECT_TRUE(drawn) << "the drop to the second band passes row " << row << " in its colour";
+    }
     EXPECT_EQ(OriginAt(ScreenOf(window), 60, 80), From(Eqmain, 60, 80));
 
     window->resize(275, 14);

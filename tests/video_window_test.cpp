@@ -150,7 +150,14 @@ TEST_F(VideoWindowTest, ARightPressOpensMenuTwoOnlyInsideTheFrame) {
 }
 
 TEST_F(VideoWindowTest, TrayClicksBringTheWindowBackOrOpenTheMenuAfterTheDelay) {
+    // A player whose first play is a video: no play state has changed before the window shows.
+    TearDown();
+    QApplication::setWindowIcon(QIcon());
+    form_ = new TForm1(dir_.path() + "/");
+    Ctrl->Display->BuildVideoWindow(true);
+    ASSERT_TRUE(Form4);
     Form4->show();
+    EXPECT_FALSE(Form4->TrayIcon().Icon().isNull()) << "the icon has its picture from the first show";
     // Sent to the tray: the window hides and keeps its icon.
     AnimateToTray(true, Form4);
     ASSERT_FALSE(Form4->isVisible());

@@ -3,8 +3,10 @@
 // button.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include "player/actions/placement.h"
 #include "player/actions/screen_saver.h"
@@ -17,6 +19,7 @@
 #include "player/playlist/playlist_box.h"
 #include "player/video/form4.h"
 #include "tests/actions_test_support.h"
+#include "tests/media_fixtures.h"
 #include "tests/song_player_fixture.h"
 #include "tests/test_support.h"
 
@@ -61,6 +64,49 @@ TEST_F(VideoWiringTest, ASeekBarReleaseMakesTheLyricsFindTheirLineAgain) {
     EXPECT_EQ(lyrics.UpperText, "next line");
     EXPECT_EQ(lyrics.NextChange, 245000);
     EXPECT_TRUE(run_->ProgressTimerObj->isActive());
+}
+
+// A karaoke clip after a song whose lyrics stored their two-line strip as the window's size: every
+// engine that shows a picture opens it at the video's size with the lines over the picture.
+TEST_F(VideoWiringTest, AKaraokeClipTakesTheVideosSizeAndShowsItsLinesThroughEveryPictureEngine) {
+    testing_support::TempFolder media;
+    const QString clip = MakeMedia(media.path(), "picture", MediaKind::MkvVideo, 2);
+    ASSERT_FALSE(clip.isEmpty());
+    dir_.write("Plugins/MenuPlus.ini", "");
+    dir_.write("Plugins/FilePlus.ini", "[DECODE_SETUP]\r\nDECODE1=*.rm\r\nDECODE2=*.wmv\r\nDECODE3=*.mpg\r\n"
+                                       "DECODE5=*.avi\r\n");
+    Ctrl->ReadDecoderLists();
+    const struct {
+        const char* name;
+        Engine engine;
+    } engines[] = {{"clip.avi", Engine::DirectShow},
+                   {"clip.mpg", Engine::FrameGrabbing},
+                   {"clip.wmv", Engine::MediaPlayer},
+                   {"clip.rm", Engine::Real}};
+    for (const auto& each : engines) {
+        SCOPED_TRACE(each.name);
+        Ctrl->WriteInteger("AV_W", 420);
+        Ctrl->WriteInteger("AV_H", 96);
+        const QString file = dir_.file(each.name);
+        // The engines tell a clip's type by its content: one clip serves every engine's types.
+        ASSERT_TRUE(QFile::copy(clip, file));
+        dir_.write(QString(each.name).section('.', 0, 0) + ".lrc", "[00:00.20]first line\r\n[00:01.50]second line\r\n");
+        ListBox1->SetItems({"<?" + file + "?>"});
+        run_->PlayIndex(0);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return run_->ProgressTimerObj->isActive(); }, 10000));
+        EXPECT_EQ(run_->EngineCode, each.engine);
+        EXPECT_TRUE(Form4 && Form4->size() == QSize(320 + 14, 240 + 20))
+            << "the picture's size and the frame: " << (Form4 ? Form4->width() : 0) << " x " << (Form4 ? Form4->height() : 0);
+        const QWidget* lines = Form4 ? Form4->findChild<QWidget*>(QStringLiteral("LyricsView")) : nullptr;
+        EXPECT_TRUE(run_->LrcCtrl && run_->LrcCtrl->OverVideo && lines) << "the lines are loaded over the picture";
+        if (run_->LrcCtrl && lines) {
+            run_->Position = 300;
+            run_->LyricsTimerTick();
+            EXPECT_EQ(run_->LrcCtrl->UpperText, "first line");
+            EXPECT_TRUE(lines->isVisible()) << "the lines show";
+        }
+        run_->Stop();
+    }
 }
 
 TEST_F(VideoWiringTest, LyricsKeepTheScreenOnByTheirOwnFlagOnly) {

@@ -4,7 +4,6 @@
 #include "player/app/form1.h"
 #include "player/core/ctrl.h"
 #include "player/display/display.h"
-#include "player/lyrics/lrc_ctrl.h"
 #include "player/playback/engines.h"
 #include "player/playback/run.h"
 #include "player/playback/winamp_host.h"
@@ -97,13 +96,5 @@ void SeekToThumb(int thumb) {
     const long long target = slider_math::SeekTarget(thumb, run.Length);
     SeekEngine(run, target);
     if (run.ProgressTimerObj) run.ProgressTimerObj->start();
-    if (run.LrcCtrl) {
-        run.LrcCtrl->ResetLines();
-        // The lines of the new place show at once rather than at the next step of the timer,
-        // which a stopped timer (lyrics still loading) would not take.
-        if (run.LyricsTimer && run.LyricsTimer->isActive()) {
-            run.Position = int(target);
-            run.LyricsTimerTick();
-        }
-    }
+    run.Sought(target);
 }

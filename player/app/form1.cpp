@@ -74,6 +74,9 @@ TForm1::TForm1(const QString& installFolder, const QString& startArgument) : ui_
     caption_ = windowTitle();
     setWindowTitle(QStringLiteral("Velmora Player"));
     setWindowFlag(Qt::FramelessWindowHint);
+    // The other windows and their tray icons take the application's picture: it is there from
+    // the start, not only after a play state, so a video played first has its icon too.
+    QApplication::setWindowIcon(ApplicationIcon());
     setWindowIcon(ApplicationIcon());
     PopupMenu1 = new QMenu(this);
     PopupMenu2 = new QMenu(this);

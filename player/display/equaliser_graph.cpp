@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kWidth = 113, kHeight = 19;
 constexpr int kFlatRow = 9, kFirstX = 12, kStep = 11;
-// No skin sheet holds a colour for the curve, so one that reads on any dark panel.
+// For a sheet too small to hold the colour strip: one that reads on any dark panel.
 constexpr QRgb kCurve = 0xffe8c040;
+constexpr QPoint kColourStrip(115, 294);
 constexpr QRect kPanel = Rect(0, 294, 113, 313), kPanelDest = Rect(86, 17, 199, 36);
 
 }  // namespace
@@ -26,7 +27,16 @@ std::array<int, 10> EqGraphRows(const std::array<int, 10>& bands) {
     return rows;
 }
 
-QImage EqGraphImage(const QImage& background, const std::array<int, 10>& bands) {
+EqGraphColours EqGraphColoursOf(const QImage& eqmain) {
+    EqGraphColours colours;
+    for (int row = 0; row < kHeight; ++row) {
+        const QPoint at = kColourStrip + QPoint(0, row);
+        colours[std::size_t(row)] = eqmain.valid(at) ? eqmain.pixel(at) | 0xff000000 : kCurve;
+    }
+    return colours;
+}
+
+QImage EqGraphImage(const QImage& background, const std::array<int, 10>& bands, const EqGraphColours& colours) {
     QImage image = background.convertToFormat(QImage::Format_ARGB32).copy(0, 0, kWidth, kHeight);
     const std::array<int, 10> rows = EqGraphRows(bands);
     // Straight segments between the bands' points, each column joined to the last so the curve
@@ -36,7 +46,7 @@ QImage EqGraphImage(const QImage& background, const std::array<int, 10>& bands) 
         const int k = std::min((x - kFirstX) / kStep, 8);
         const int t = x - kFirstX - k * kStep;
         const int y = rows[std::size_t(k)] + int(std::nearbyint(double(rows[std::size_t(k) + 1] - rows[std::size_t(k)]) * t / kStep));
-        for (int row = std::min(previous, y); row <= std::max(previous, y); ++row) image.setPixel(x, row, kCurve);
+        for (int row = std::min(previous, y); row <= std::max(previous, y); ++row) image.setPixel(x, row, colours[std::size_t(row)]);
         previous = y;
     }
     return image;
@@ -46,7 +56,7 @@ void TDisplay::DrawEqGraph(const std::array<int, 10>& bands) {
     QImage panel(kWidth, kHeight, QImage::Format_ARGB32);
     panel.fill(Qt::black);
     CopyRect(panel, Rect(0, 0, kWidth, kHeight), EqmainBmp, kPanel);
-    const QImage graph = EqGraphImage(panel, bands);
+    const QImage graph = EqGraphImage(panel, bands, EqGraphColoursOf(EqmainBmp));
     const QRect all = Rect(0, 0, kWidth, kHeight);
     CopyRect(EqualizerBuffer, kPanelDest, graph, all);
     if (auto* window = dynamic_cast<TSkinWindow*>(EqualizerWindow.data())) window->DrawOnWindow(kPanelDest, graph, all);

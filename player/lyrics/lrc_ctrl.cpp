@@ -86,15 +86,15 @@ void TLrcCtrl::ChooseLines(int t) {
         if (t >= time.TimeMs && best < time.TimeMs) {
             best = time.TimeMs;
             if (State == 2) UpperText = line;
+            // Only a lyric at or before t starts a line: before the first one, the upper line a
+            // seek left keeps its old start, which lies ahead, so it is not wiped as if sung.
+            LineStart = time.TimeMs;
         }
         if (t < time.TimeMs && time.TimeMs < next) {
             next = time.TimeMs;
             (State == 0 ? UpperText : LowerText) = line;
         }
     }
-    // Before the first lyric no line has started: a start left from before a seek would make the
-    // wipe's durations wrong.
-    LineStart = std::max(best, 0);
     NextChange = next;
 }
 

@@ -148,28 +148,32 @@ TParsedLine ParseWords(const QString& line, const std::function<int(const QStrin
     return parsed;
 }
 
-// The song's folder and name with ".lrc" for its extension.
-static QString BesideSong(const QString& songPath) {
+namespace {
+
+// The song's folder (with its "/") and its name with ".lrc" for the extension.
+struct TLrcName {
+    QString Folder;
+    QString FileName;
+};
+
+TLrcName LrcNameOf(const QString& songPath) {
     const qsizetype slash = songPath.lastIndexOf(QLatin1Char('/'));
     QString name = songPath.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) name.truncate(dot);
-    return songPath.left(slash + 1) + name + QStringLiteral(".lrc");
+    return {songPath.left(slash + 1), name + QStringLiteral(".lrc")};
 }
+
+}  // namespace
 
 QString FindLyricsFile(const QString& songPath, const TLrcSearch& search,
                        const std::function<bool(const QString&)>& exists) {
-    const qsizetype slash = songPath.lastIndexOf(QLatin1Char('/'));
-    const QString folder = songPath.left(slash + 1);
-    QString name = songPath.mid(slash + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    const QString fileName = name + QStringLiteral(".lrc");
-    if (search.Flags.size() > 1 && search.Flags[1] == QLatin1Char('1') && exists(folder + fileName)) {
-        return folder + fileName;
+    const TLrcName lrc = LrcNameOf(songPath);
+    if (search.Flags.size() > 1 && search.Flags[1] == QLatin1Char('1') && exists(lrc.Folder + lrc.FileName)) {
+        return lrc.Folder + lrc.FileName;
     }
-    if (search.Flags.size() > 3 && search.Flags[3] == QLatin1Char('1') && exists(search.LrcFilePath + fileName)) {
-        return search.LrcFilePath + fileName;
+    if (search.Flags.size() > 3 && search.Flags[3] == QLatin1Char('1') && exists(search.LrcFilePath + lrc.FileName)) {
+        return search.LrcFilePath + lrc.FileName;
     }
     return {};
 }
@@ -190,8 +194,8 @@ bool LoadSongLyrics(const QString& songPath, const TLrcSearch& search, int lengt
     if (path.isEmpty()) return false;
     // Once a search has found lyrics, the file beside the song is the one read when it is there,
     // whichever place the search looked in.
-    const QString beside = BesideSong(songPath);
-    if (isFile(beside)) path = beside;
+    const TLrcName lrc = LrcNameOf(songPath);
+    if (isFile(lrc.Folder + lrc.FileName)) path = lrc.Folder + lrc.FileName;
     TLrcData loaded;
     if (!LoadLrcFile(path, &loaded)) return false;
     loaded.Lines.append(EndLine(lengthMs));

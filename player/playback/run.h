@@ -54,6 +54,9 @@ public:
     void OpenFiles(bool replace);
     void PauseResume();
     void SeekBy(int delta);
+    // After any seek to `target` ms (-1: the engine took none): the lyrics show the lines of the
+    // new place at once.
+    void Sought(qint64 target);
     void LoadWinampPlugins(int kind);
     // The lyrics of the current entry, shown in the video window (defined with the lyrics).
     void LoadLyrics();

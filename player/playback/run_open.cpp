@@ -344,7 +344,6 @@ void TRun::StartedVideo() {
         DrawWinampInfo();
     }
     if (EngineCode == Engine::FrameGrabbing && StartedFrameEngine(*this)) DrawStereoMark(true);
-    if (LrcFileControl.startsWith(QLatin1Char('1'))) LoadLyrics();
     if (EngineCode == Engine::MediaPlayer && Media) {
         platform::MediaPlayerControl& control = Media->Control();
         control.SetProperty(platform::mp::DisplaySize, 1);
@@ -377,6 +376,9 @@ void TRun::StartedVideo() {
         }
         DrawStereoMark(control.GetStereoState());
     }
+    // The lyrics come after the picture of every engine: loaded first, a picture given to the
+    // window later rebuilt it in the stored size and dropped the lines of a karaoke clip.
+    if (LrcFileControl.startsWith(QLatin1Char('1'))) LoadLyrics();
 }
 
 // The entry learns its length the first time it plays.

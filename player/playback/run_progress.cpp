@@ -199,32 +199,34 @@ void TRun::SeekBy(int delta) {
     if (Media) Media->Ended = false;
     if (Real) Real->Ended = false;
     if (Direct) Direct->Ended = false;
+    qint64 target = -1;
     switch (EngineCode) {
     case Engine::MediaPlayer:
         if (Media) {
             const double now = Media->Control().GetProperty(platform::mp::CurrentPosition).toDouble() * 1000.0;
-            const qint64 target = ClampPosition(now + delta, Length);
+            target = ClampPosition(now + delta, Length);
             Media->Control().SetProperty(platform::mp::CurrentPosition, double(target) / 1000.0);
         }
         break;
     case Engine::Winamp:
         if (Winamp && Winamp->Bound()) {
-            const qint64 target = ClampPosition(double(Winamp->In()->GetOutputTime()) + delta, Length);
+            target = ClampPosition(double(Winamp->In()->GetOutputTime()) + delta, Length);
             Winamp->In()->SetOutputTime(int(target));
         }
         break;
     case Engine::Real:
         if (Real && Real->Control()) {
-            const qint64 target = ClampPosition(double(Real->Control()->GetPosition()) + delta, Length);
+            target = ClampPosition(double(Real->Control()->GetPosition()) + delta, Length);
             Real->Control()->SetPosition(int(target));
         }
         break;
     case Engine::Flash:
         if (Flash && Flash->MsPerFrame > 0) {
             const double now = double(Flash->Control().GetProperty(flash::FrameNum).toInt()) * Flash->MsPerFrame;
-            const qint64 target = ClampPosition(now + delta, Length);
-            Flash->Control().SetProperty(flash::FrameNum, int(target / Flash->MsPerFrame));
+            const int frame = int(ClampPosition(now + delta, Length) / Flash->MsPerFrame);
+            Flash->Control().SetProperty(flash::FrameNum, frame);
             if (!Paused) Flash->Control().Play();
+            target = qint64(frame) * Flash->MsPerFrame;
         }
         break;
     case Engine::DirectShow:
@@ -237,10 +239,22 @@ void TRun::SeekBy(int delta) {
             current = std::clamp<qint64>(current, 0, qint64(Length) * 10000);
             Direct->MediaSeeking->SetPositions(&current, platform::AM_SEEKING_AbsolutePositioning, &current,
                                                platform::AM_SEEKING_NoPositioning);
+            target = HundredNsToMs(current);
         }
         break;
-    case Engine::FrameGrabbing: FrameEngineSeekBy(*this, delta); break;
+    case Engine::FrameGrabbing: target = FrameEngineSeekBy(*this, delta); break;
     default: break;
     }
-    if (LrcCtrl) LrcCtrl->ResetLines();
+    Sought(target);
+}
+
+void TRun::Sought(qint64 target) {
+    if (!LrcCtrl) return;
+    LrcCtrl->ResetLines();
+    // The lyrics timer ticks before the progress timer reads the engine: left to it, the lines
+    // were chosen for the old time and kept until the time passed the old place's next line.
+    // The timer is stopped only while the lyrics still load; their first tick finds the lines.
+    if (target < 0 || !LyricsTimer || !LyricsTimer->isActive()) return;
+    Position = int(target);
+    LyricsTimerTick();
 }

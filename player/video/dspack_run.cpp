@@ -84,12 +84,13 @@ void FrameEnginePause(TRun& run, bool resume) {
     }
 }
 
-void FrameEngineSeekBy(TRun& run, int delta) {
+qint64 FrameEngineSeekBy(TRun& run, int delta) {
     TDspack* engine = RunDspack(&run, false);
-    if (!engine) return;
+    if (!engine) return -1;
     engine->Ended = false;
     const qint64 target = std::clamp<qint64>(qint64(engine->GetPosition(run.Length)) + delta, 0, run.Length);
     engine->SetPosition(int(target), run.Length);
+    return target;
 }
 
 void StopFrameEngine(TRun& run) {

@@ -17,7 +17,8 @@ int FrameEnginePosition(TRun& run);
 bool FrameEnginePlays(TRun& run);
 bool FrameEngineEnded(TRun& run);
 void FrameEnginePause(TRun& run, bool resume);
-void FrameEngineSeekBy(TRun& run, int delta);
+// The position sought in ms, or -1 when there is no engine.
+qint64 FrameEngineSeekBy(TRun& run, int delta);
 void StopFrameEngine(TRun& run);
 // The start: MPEG files get the channel mode of the settings. True when the stereo mark is due.
 bool StartedFrameEngine(TRun& run);

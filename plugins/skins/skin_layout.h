@@ -191,6 +191,8 @@ inline constexpr main_window::Toggle kOn{{69, 119, 94, 131}, {10, 119, 35, 131},
 inline constexpr main_window::Toggle kAuto{{94, 119, 127, 131}, {35, 119, 68, 131}, {39, 18, 72, 30}};
 inline constexpr Rect kPresets{224, 164, 268, 176}, kPresetsDest{217, 18, 261, 30};
 inline constexpr Rect kGraph{0, 294, 113, 313}, kGraphDest{86, 17, 199, 36};
+// One colour per row of the graph for the response curve, the top row first.
+inline constexpr Rect kGraphColours{115, 294, 116, 313};
 inline constexpr Rect kShadeBar{0, 0, 275, 14};  // "eq_ex", at the same place of the window
 }  // namespace equaliser
 
@@ -329,6 +331,7 @@ inline constexpr auto kPieces = std::to_array<Piece>({
     {Sheet::EqMain, "presets button", equaliser::kPresets},
     {Sheet::EqMain, "presets button pressed", {224, 176, 268, 188}},
     {Sheet::EqMain, "response graph background", equaliser::kGraph},
+    {Sheet::EqMain, "response curve colours", equaliser::kGraphColours},
     {Sheet::EqMain, "slider backgrounds, lower half", {13, 164, 27, 227}, 14, 15, 0},
     {Sheet::EqMain, "slider backgrounds, upper half", {13, 229, 27, 292}, 14, 15, 0},
     {Sheet::EqMain, "slider knob", {0, 164, 11, 175}},
@@ -361,7 +364,7 @@ inline constexpr auto kPieces = std::to_array<Piece>({
     {Sheet::Mb, "bottom right with grip", browser::kBottomRight},
     {Sheet::Mb, "buttons pressed", {158, 42, 173, 59}, 5, 15, 0},
 });
-static_assert(kPieces.size() == 131);
+static_assert(kPieces.size() == 132);
 static_assert(equaliser::kOn.on.left == equaliser::kOn.off.left + 59 && equaliser::kAuto.on.left == equaliser::kAuto.off.left + 59);
 static_assert(text_font::kBlank.left == text_font::kUnknown.left + 10 && text_font::kBlank.top == text_font::kUnknown.top);
 

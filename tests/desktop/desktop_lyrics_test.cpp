@@ -66,9 +66,9 @@ protected:
         return clip;
     }
 
-    void PlayAndLook(const QString& clip, const QString& shot) {
+    void PlayAndLook(const QString& clip, const QString& shot, const QByteArray& setup = kSetup) {
         ASSERT_FALSE(clip.isEmpty());
-        ASSERT_TRUE(desk->StartPlayer({clip}, kSetup)) << desk->Error().toStdString();
+        ASSERT_TRUE(desk->StartPlayer({clip}, setup)) << desk->Error().toStdString();
         // The window takes the video's size (the two lines' strip is for lyrics without video),
         // the lines drawn over the picture.
         std::optional<Window> video;
@@ -122,5 +122,22 @@ TEST_F(DesktopKaraoke, LyricsStayOverAPictureDrawnIntoItsOwnWindow) {
                                                 "mp4mux ! filesink location="),
                 "karaoke-video-sink");
 }
+
+// The Media Player and RealAudio engines show their picture only once the clip plays, after the
+// lyrics have loaded: after a song's lyrics left the window at the two lines' strip, a clip of
+// their types (told by its content, here Matroska) still takes the video's size and its lines.
+class DesktopKaraokeEngines : public DesktopKaraoke {};
+
+TEST_P(DesktopKaraokeEngines, AClipTakesTheVideosSizeAfterALyricsStrip) {
+    if (!HaveElements({"theoraenc", "matroskamux", "vorbisenc"})) GTEST_SKIP() << "no Matroska encoder here";
+    Up({.windowManager = true});
+    const QString name = GetParam() ? "karaoke.wmv" : "karaoke.rm";
+    PlayAndLook(MakeKaraoke(name, "videoconvert ! theoraenc ! matroskamux name=m ! filesink location=",
+                            " audiotestsrc num-buffers=520 ! audioconvert ! vorbisenc ! m."),
+                GetParam() ? "karaoke-media-player" : "karaoke-real", kSetup + "AV_W=420\r\nAV_H=96\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, DesktopKaraokeEngines, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MediaPlayer" : "RealAudio"; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 
 #include "tests/desktop/desktop_support.h"
 #include "tests/gst_encode.h"
@@ -370,6 +371,17 @@ TEST_F(DesktopEntries, MinimisedWithTheVideoShowingTheVideoWindowComesBackAsAToo
     EXPECT_TRUE(Desktop::WaitFor([&] { return desk->HasSkipTaskbar(video.id); })) << "off the taskbar";
     EXPECT_FALSE(desk->HasState(video.id, "_NET_WM_STATE_ABOVE"));
     ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconsOfPlayer().size() == 2; })) << "main and video icons";
+    // A video played first: both icons show the player's picture, not an empty slot.
+    for (unsigned long icon : desk->TrayIconsOfPlayer()) {
+        EXPECT_TRUE(Desktop::WaitFor([&] {
+            const QImage shown = desk->Grab().copy(desk->Describe(icon).value_or(Window{}).place);
+            QSet<QRgb> colours;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) colours.insert(shown.pixel(x, y) & 0xFFFFFF);
+            return colours.size() > 2;
+        })) << "tray icon " << icon << " shows a picture";
+    }
+    EXPECT_FALSE(desk->PlayerOutput().contains("No Icon set")) << desk->PlayerOutput().toStdString();
     // Full screen and back first: keeping the panels below changes the stacking too.
     ASSERT_TRUE(desk->DoubleClick(video.place.topLeft() + QPoint(40, 6)));
     ASSERT_TRUE(Desktop::WaitFor([&] { return Place(video.id).topLeft() == QPoint(-7, -15); }));

@@ -6,6 +6,7 @@
 #include "sheets.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace sheets {
 
@@ -81,6 +82,17 @@ void graphPanel(QImage& img, int x, int y) {
     for (int gx = x + 2; gx < x + 112; gx += 2) set(img, gx, y + 9, pal::kLcdDim);
 }
 
+// The response curve's colour for each row: warm where the bands boost, the display's own teal
+// on the flat line, cool where they cut.
+void graphColours(QImage& img) {
+    const Rect strip = skin_layout::equaliser::kGraphColours;
+    const int flat = 9;
+    for (int row = 0; row < strip.height(); ++row) {
+        const double away = std::abs(row - flat) / double(flat);
+        set(img, strip.left, strip.top + row, mix(pal::kLcdText, row < flat ? 0xffe8a040 : 0xff4f7fd8, away));
+    }
+}
+
 void background(QImage& img) {
     for (int y = 0; y < 116; ++y) hline(img, 0, 275, y, bodyAt(y));
     outline(img, {0, 0, 275, 116}, pal::kOutline);
@@ -132,6 +144,7 @@ QImage equaliser() {
         fonts::drawLabelCentred(img, 224 + d, 268 + d, y + 4 + d, "PRESETS", pressed ? pal::kTealBright : pal::kGlyph);
     }
     graphPanel(img, 0, 294);
+    graphColours(img);
     return img;
 }
 
