@@ -69,6 +69,8 @@ QString FailureReason(MediaFailure failure) {
     case MediaFailure::NoAccess: return QStringLiteral("没有读取这个文件的权限。");
     case MediaFailure::WebPage: return QStringLiteral("这个网址打开的是网页，不是媒体文件。");
     case MediaFailure::TooManyRedirects: return QStringLiteral("这个网址被转到别处的次数太多（可能在几个网址间循环）。");
+    case MediaFailure::ServerError: return QStringLiteral("服务器回答出错，没有给出媒体数据。");
+    case MediaFailure::Interrupted: return QStringLiteral("服务器发来的数据中断了。");
     case MediaFailure::Failed: break;
     }
     return QStringLiteral("播放时发生错误。");

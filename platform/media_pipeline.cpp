@@ -270,6 +270,12 @@ MediaFailure ErrorClass(GstMessage* message, Network network) {
         static const QRegularExpression redirect(QStringLiteral("\\(3\\d\\d\\), URL: "));
         if (network != Network::Local && redirect.match(QString::fromUtf8(details)).hasMatch())
             return MediaFailure::TooManyRedirects;
+        // A server that answered with an error, or whose stream broke off after it had sent
+        // media, was said not to respond.
+        static const QRegularExpression refused(QStringLiteral("\\([45]\\d\\d\\), URL: "));
+        if (network != Network::Local && refused.match(QString::fromUtf8(details)).hasMatch())
+            return MediaFailure::ServerError;
+        if (network == Network::Sent) return MediaFailure::Interrupted;
         if (network != Network::Local) return MediaFailure::CannotConnect;
         const bool opening = code == GST_RESOURCE_ERROR_OPEN_READ || code == GST_RESOURCE_ERROR_OPEN_READ_WRITE;
         return opening ? MediaFailure::NotFound : MediaFailure::Failed;

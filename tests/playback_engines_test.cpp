@@ -464,7 +464,7 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
         {dir_.file("unreadable.wav"), said, noAccess},   {dir_.file("unreadable.mp3"), said, noAccess},
         {server.Url("/page.mp3"), said, platform::FailureReason(MediaFailure::WebPage)},
         {server.Url("/loop.mp3"), said, platform::FailureReason(MediaFailure::TooManyRedirects)},
-        {server.Url("/busy.mp3"), stream, noServer},
+        {server.Url("/busy.mp3"), said, "服务器回答出错，没有给出媒体数据。"},
         {"mms://127.0.0.1:9/live", stream, noServer},    {"http://127.0.0.1:9/a.mp3", stream, noServer},
         {"http://127.0.0.1:9/a.wav", stream, noServer},
     };

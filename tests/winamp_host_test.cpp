@@ -361,6 +361,39 @@ TEST_F(WinampHostTest, OpenWaitEndsAfterTheConnectTimeoutInTicks) {
     EXPECT_FALSE(run_->OpenWaitTimerObj->isActive());
 }
 
+// Started from each entry in turn, a shuffle that took the next entry every time would be seen:
+// a random pick is the next one for one start in five. Without shuffle, Repeat wraps from the
+// last of several entries to the first.
+TEST_F(WinampHostTest, ShufflePicksAtRandomAndRepeatWrapsFromTheLastToTheFirst) {
+    ListBox1->SetItems({"<?/m/a.mp3?>", "<?/m/b.mp3?>", "<?/m/c.mp3?>", "<?/m/d.mp3?>", "<?/m/e.mp3?>"});
+    const auto endOf = [this](int entry) {
+        Start(entry);
+        Plugin("input.dll").Set("time", 3000);
+        run_->ProgressTimer();
+    };
+    Ctrl->WriteBool("Shuffle", true);
+    int picks = 0, next = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int start = 0; start < 5; ++start) {
+            endOf(start);
+            ASSERT_NE(run_->EngineCode, Engine::None) << "shuffle always picks an entry";
+            ASSERT_GE(run_->Index, 0);
+            ASSERT_LT(run_->Index, 5);
+            ++picks;
+            if (run_->Index == std::min(start + 1, 4) || run_->Index == (start + 1) % 5) ++next;
+        }
+    }
+    EXPECT_LT(next, picks) << "every pick was the entry after the one that ended";
+
+    Ctrl->WriteBool("Shuffle", false);
+    Ctrl->WriteBool("Repeat", true);
+    endOf(4);
+    EXPECT_EQ(run_->Index, 0) << "repeat goes round to the first entry";
+    EXPECT_EQ(run_->EngineCode, Engine::Winamp);
+    endOf(2);
+    EXPECT_EQ(run_->Index, 3);
+}
+
 TEST_F(WinampHostTest, ShuffleWithOneEntryFollowsRepeat) {
     ListBox1->SetItems({"<?/m/a.mp3?>"});
     Ctrl->WriteBool("Shuffle", true);

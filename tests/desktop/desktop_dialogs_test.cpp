@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include "tests/desktop/desktop_support.h"
 #include "tests/zip_writer.h"
@@ -134,8 +133,19 @@ TEST_F(DesktopDialogs, TheSearchBoxPassesCtrlKeysToTheHotkeys) {
     }));
     const QRect b = browser->place;
     ASSERT_TRUE(desk->Click({b.left() + 120, b.bottom() - 18}));
+    const QRect box(b.left() + 95, b.top() + 322, 154, 14);
+    const QImage empty = desk->Grab().copy(box);
     ASSERT_TRUE(desk->Key("u"));
-    QThread::msleep(500);
+    // A dialog the letter opened would take the letters that follow: once all four show in the
+    // box (far more changed pixels than a blinking caret), the letter was only typed.
+    ASSERT_TRUE(desk->Xdotool({"type", "www"}));
+    EXPECT_TRUE(Desktop::WaitFor([&] {
+        const QImage now = desk->Grab().copy(box);
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) changed += now.pixel(x, y) != empty.pixel(x, y);
+        return changed > 60;
+    })) << "the letters never showed in the search box";
     EXPECT_FALSE(desk->DialogWindow()) << "a plain letter is typed, not a command";
     ASSERT_TRUE(desk->Key("ctrl+u"));
     std::optional<Window> dialog;
