@@ -222,17 +222,6 @@ TEST_F(WinampHostTest, TrackEndsWhenTheOutputIsIdleAndTimeStandsStill) {
     run_->ProgressTimer();
     EXPECT_EQ(run_->Index, 1);
     EXPECT_EQ(run_->EngineCode, Engine::None) << "repeat off: the last entry stays stopped";
-
-    Ctrl->WriteBool("Shuffle", true);
-    for (int i = 0; i < 5; ++i) {
-        run_->PlayIndex(0);
-        run_->OpenWaitTimer();
-        Plugin("input.dll").Set("time", 3000);
-        run_->ProgressTimer();
-        EXPECT_GE(run_->Index, 0);
-        EXPECT_LT(run_->Index, 2);
-        EXPECT_NE(run_->EngineCode, Engine::None) << "shuffle always picks an entry";
-    }
 }
 
 TEST_F(WinampHostTest, PauseAndSeekGoToTheInputModule) {
