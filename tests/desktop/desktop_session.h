@@ -84,6 +84,8 @@ public:
     bool HasSkipTaskbar(unsigned long id) const;
     // Whether the window's _NET_WM_STATE holds `state` ("_NET_WM_STATE_ABOVE").
     bool HasState(unsigned long id, const char* state) const;
+    // Deletes a hidden window's states, as a window manager may when it lets a window go.
+    void DropStates(unsigned long id) const;
     // The player's icons inside the tray.
     std::vector<unsigned long> TrayIconsOfPlayer() const;
     // Starts the tray host now, on a desktop that came up without one.
