@@ -83,7 +83,8 @@ void TRun::FailEntry(const QString& reason, const QString& detail) {
     if (!detail.isEmpty()) qWarning("velmora: cannot play %s: %s", qUtf8Printable(path_), qUtf8Printable(detail));
     Stop();
     // An unreadable file was called a format error, and a server that answered (not found, a web
-    // page, a redirect loop) one that did not respond: the reason alone says what happened.
+    // page, a redirect loop, an error status, a stream that broke off) one that did not respond:
+    // the reason alone says what happened.
     using platform::FailureReason, platform::MediaFailure;
     const auto answered = [&reason](std::initializer_list<MediaFailure> failures) {
         return std::any_of(failures.begin(), failures.end(), [&reason](MediaFailure f) { return reason == FailureReason(f); });
