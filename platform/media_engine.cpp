@@ -262,9 +262,9 @@ void MediaEngine::Impl::Handle(GstMessage* message, quint64 epochOfMessage, quin
         emit q->EndOfStream();
         break;
     case GST_MESSAGE_ERROR:
-        OnError(ErrorText(message), ErrorClass(message, local ? Network::Local
-                                                        : flowed.load() ? Network::Sent
-                                                                        : Network::Silent));
+        OnError(ErrorText(message), ErrorClass(message, local                              ? Network::Local
+                                                        : flowed.load() || received.load() ? Network::Sent
+                                                                                           : Network::Silent));
         break;
     case GST_MESSAGE_BUFFERING: {
         gint percent = 100;
@@ -368,7 +368,7 @@ void MediaEngine::Impl::OnVideoSize(QSize size, quint64 epochOfSize) {
 
 void MediaEngine::Impl::ResetStream() {
     prerolled = hasVideo = playAfterPreroll = false;
-    flowed = false;
+    flowed = received = false;
     duration = reportedDuration = seekTarget = pendingSeek = -1;
     videoSize = QSize(0, 0);
     channels = rate = 0;
