@@ -54,7 +54,7 @@ void TXPMenu::RedrawMenuBars() const {
 void TXPMenu::Install(QMenu* menu) {
     if (!menu) return;
     installed_.emplace_back(menu);
-    if (active_) HookMenu(menu);
+    if (active_ && !menu->actions().isEmpty()) HookMenu(menu);
 }
 
 bool TXPMenu::KeepsOwnStyle(const QWidget* widget) const {
@@ -68,13 +68,16 @@ void TXPMenu::Hook(QWidget* widget) {
 }
 
 void TXPMenu::HookAll() {
+    // A menu is taken over through its items, so one without items keeps the desktop's look;
+    // its sub-menus are taken with the item that opens them.
     if (owner_) {
-        for (QMenu* menu : owner_->findChildren<QMenu*>()) HookMenu(menu);
+        for (QMenu* menu : owner_->findChildren<QMenu*>())
+            if (!menu->actions().isEmpty()) HookMenu(menu);
         for (QMenuBar* bar : owner_->findChildren<QMenuBar*>()) HookMenuBar(bar);
         for (QToolBar* toolbar : owner_->findChildren<QToolBar*>()) HookToolBar(toolbar);
     }
     for (const QPointer<QMenu>& menu : installed_)
-        if (menu) HookMenu(menu);
+        if (menu && !menu->actions().isEmpty()) HookMenu(menu);
 }
 
 void TXPMenu::UnhookAll() {
@@ -188,7 +191,7 @@ void TXPMenu::Refresh() {
         if (auto* toolbar = qobject_cast<QToolBar*>(widget.data())) HookToolBar(toolbar);
 }
 
-QFont TXPMenu::CurrentFont() const { return useSystemColors_ ? SystemMenuFont() : font_; }
+QFont TXPMenu::CurrentFont() const { return font_; }
 
 WorkingColours TXPMenu::SetupColors(int depth) const {
     const QPalette palette = QApplication::palette();
@@ -213,6 +216,7 @@ WorkingColours TXPMenu::SetupColors(int depth) const {
     c.Outline = c.Deep ? DarkenColor(btnFace, 90) : btnShadow;
     c.Shadow = c.Deep ? DarkenColor(btnFace, 76) : btnShadow;
     if (!useSystemColors_) return c;
+    font_ = SystemMenuFont();
     const QColor white(0xFF, 0xFF, 0xFF);
     c.FontColour = SystemMenuTextColour(palette);
     c.SelectionText = c.FontColour;

@@ -46,13 +46,17 @@ public:
     explicit TXPMenu(QWidget* owner = nullptr);
     ~TXPMenu() override;
 
-    // Hooks the owner's menus and every installed one (with their sub-menus), or unhooks them.
+    // Hooks the owner's menus and every installed one that has items (with their sub-menus), or
+    // unhooks them.
     void SetActive(bool value);
     bool Active() const { return active_; }
-    // Adds a menu the owner does not hold; it is hooked now when Active, else at activation.
+    // Adds a menu the owner does not hold; it is hooked now when Active, else at activation (a
+    // menu without items is left as it is).
     void Install(QMenu* menu);
 
-    // Caption font when UseSystemColors is off; the setter redraws the hooked menu bars.
+    // Caption font; the setter redraws the hooked menu bars. With UseSystemColors every paint
+    // replaces it by the desktop's menu font, so only items measured before the first paint use
+    // the font set here.
     const QFont& Font() const { return font_; }
     void SetFont(const QFont& font);
     ColourRef FontColor = SystemColour::MenuText;
@@ -83,9 +87,10 @@ public:
     bool OverrideOwnerDraw() const { return override_; }
     void SetOverrideOwnerDraw(bool value);
 
-    // The working colours for a paint device of the given depth in bits per pixel.
+    // The working colours for a paint device of the given depth in bits per pixel; with
+    // UseSystemColors the font becomes the desktop's menu font too.
     WorkingColours SetupColors(int depth) const;
-    // The caption font of the next measure or paint.
+    // The caption font of the next measure.
     QFont CurrentFont() const;
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
@@ -128,7 +133,7 @@ private:
     void RedrawMenuBars() const;
 
     bool active_ = false;
-    QFont font_;
+    mutable QFont font_;  // replaced at each paint with UseSystemColors
     bool useSystemColors_ = true;
     bool override_ = false;
     ColourRef menuBarColor_ = SystemColour::BtnFace;

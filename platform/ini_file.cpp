@@ -215,6 +215,7 @@ struct TIniFile::Snapshot {
     Entries entries;
     FileStamp stamp;
     bool reusable = false;  // false after a failed read: try again next time
+    QString readError;      // why the file that is there could not be read
     int fd = -1;
 
     Snapshot() = default;
@@ -241,6 +242,7 @@ std::shared_ptr<const TIniFile::Snapshot> TIniFile::load() const {
     options.keepOpen = true;
     if (!ReadFileBytes(fileName_, &bytes, nullptr, options, &read)) {
         snapshot->reusable = read.missing;
+        if (!read.missing) snapshot->readError = read.reason;
         return cache_;
     }
     snapshot->fd = read.descriptor;
@@ -268,6 +270,8 @@ bool TIniFile::save(const QStringList& lines) {
     lastError_.clear();
     return true;
 }
+
+QString TIniFile::ReadError() const { return load()->readError; }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     const auto file = load();

@@ -24,6 +24,9 @@ public:
     QString FileName() const { return fileName_; }
     // What the last failed write could not do; empty after a successful one.
     QString LastError() const { return lastError_; }
+    // Why the file, which is there, cannot be read (in Chinese, without the path); empty when it
+    // was read or is not there. Reads it as any read would, so the values after it cost no read.
+    QString ReadError() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // A signed decimal, or a hex form "0x1F" / "$1F" (up to 8 digits, taken as 32 bits, so

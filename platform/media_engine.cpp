@@ -72,6 +72,8 @@ QString FailureReason(MediaFailure failure) {
     case MediaFailure::NoAccess: return QStringLiteral("没有读取这个文件的权限。");
     case MediaFailure::WebPage: return QStringLiteral("这个网址打开的是网页，不是媒体文件。");
     case MediaFailure::TooManyRedirects: return QStringLiteral("这个网址被转到别处的次数太多（可能在几个网址间循环）。");
+    case MediaFailure::ServerError: return QStringLiteral("服务器回答出错，没有给出媒体数据。");
+    case MediaFailure::Interrupted: return QStringLiteral("服务器发来的数据中断了。");
     case MediaFailure::Failed: break;
     }
     return QStringLiteral("播放时发生错误。");
@@ -266,9 +268,9 @@ void MediaEngine::Impl::Handle(GstMessage* message, quint64 epochOfMessage, quin
         emit q->EndOfStream();
         break;
     case GST_MESSAGE_ERROR:
-        OnError(ErrorText(message), ErrorClass(message, local ? Network::Local
-                                                        : flowed.load() ? Network::Sent
-                                                                        : Network::Silent));
+        OnError(ErrorText(message), ErrorClass(message, local                              ? Network::Local
+                                                        : flowed.load() || received.load() ? Network::Sent
+                                                                                           : Network::Silent));
         break;
     case GST_MESSAGE_BUFFERING: {
         gint percent = 100;
@@ -372,7 +374,7 @@ void MediaEngine::Impl::OnVideoSize(QSize size, quint64 epochOfSize) {
 
 void MediaEngine::Impl::ResetStream() {
     prerolled = hasVideo = playAfterPreroll = false;
-    flowed = false;
+    flowed = received = false;
     duration = reportedDuration = seekTarget = pendingSeek = -1;
     videoSize = QSize(0, 0);
     channels = rate = 0;

@@ -33,6 +33,8 @@ enum class MediaFailure {
     NoAccess,          // the file is there but may not be read
     WebPage,           // the server answered with a web page, not media
     TooManyRedirects,  // the server sent the address round in circles
+    ServerError,       // the server answered with an error status
+    Interrupted,       // the stream broke off after the server had sent media
 };
 // The reason shown to the user for a class, in Chinese.
 QString FailureReason(MediaFailure failure);

@@ -81,6 +81,7 @@ struct MediaEngine::Impl {
     std::atomic<guintptr> windowHandle{0};
     std::atomic<quint32> seeks{0};  // flushing seeks issued; tags ASYNC_DONE as before or after one
     std::atomic<bool> flowed{false};  // some data of the source reached a sink since Open
+    std::atomic<bool> received{false};  // the source element gave out data since Open
     std::mutex waitMutex;
     std::condition_variable waitCond;
     quint64 waitEpoch = 0;  // guarded by waitMutex
@@ -122,6 +123,7 @@ struct MediaEngine::Impl {
     void WatchVideoCaps();
     static GstPadProbeReturn OnData(GstPad* pad, GstPadProbeInfo* info, gpointer data);
     void WatchData(GstElement* sink);
+    static void OnSourceSetup(GstElement* playbin, GstElement* source, gpointer data);
     void UnwatchVideoCaps();
     QSize SinkVideoSize() const;
     void Destroy();
@@ -154,6 +156,7 @@ struct MediaEngine::Impl {
 QString ErrorText(GstMessage* message);
 // The class of an error message; a source on the network fails to connect where a local one is
 // not found. Silent: a network source from which no data has come yet.
+// Where the source is: a local file, or a server that has sent nothing yet or has sent data.
 enum class Network { Local, Silent, Sent };
 MediaFailure ErrorClass(GstMessage* message, Network network);
 

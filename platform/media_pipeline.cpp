@@ -129,6 +129,7 @@ bool MediaEngine::Impl::Build(bool native) {
     if (!windowSink) flags |= kPlayNativeVideo;
     g_object_set(made.get(), "flags", flags, "audio-sink", audio.get(), "video-sink", video.get(), nullptr);
     WatchSourceSetup(made.get());
+    g_signal_connect(made.get(), "source-setup", G_CALLBACK(&Impl::OnSourceSetup), this);
 
     pipeline = std::move(made);
     volume = audioVolume;
@@ -270,6 +271,12 @@ MediaFailure ErrorClass(GstMessage* message, Network network) {
         static const QRegularExpression redirect(QStringLiteral("\\(3\\d\\d\\), URL: "));
         if (network != Network::Local && redirect.match(QString::fromUtf8(details)).hasMatch())
             return MediaFailure::TooManyRedirects;
+        // A server that answered with an error, or whose stream broke off after it had sent
+        // media, was said not to respond.
+        static const QRegularExpression refused(QStringLiteral("\\([45]\\d\\d\\), URL: "));
+        if (network != Network::Local && refused.match(QString::fromUtf8(details)).hasMatch())
+            return MediaFailure::ServerError;
+        if (network == Network::Sent) return MediaFailure::Interrupted;
         if (network != Network::Local) return MediaFailure::CannotConnect;
         const bool opening = code == GST_RESOURCE_ERROR_OPEN_READ || code == GST_RESOURCE_ERROR_OPEN_READ_WRITE;
         return opening ? MediaFailure::NotFound : MediaFailure::Failed;
@@ -310,6 +317,19 @@ void MediaEngine::Impl::WatchVideoCaps() {
 GstPadProbeReturn MediaEngine::Impl::OnData(GstPad*, GstPadProbeInfo*, gpointer data) {
     static_cast<Impl*>(data)->flowed.store(true, std::memory_order_relaxed);
     return GST_PAD_PROBE_OK;
+}
+
+// A server that sent anything answered, even when none of it reached a sink.
+void MediaEngine::Impl::OnSourceSetup(GstElement*, GstElement* source, gpointer data) {
+    const PadRef pad(gst_element_get_static_pad(source, "src"));
+    if (!pad) return;
+    gst_pad_add_probe(
+        pad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        [](GstPad*, GstPadProbeInfo*, gpointer impl) {
+            static_cast<Impl*>(impl)->received.store(true, std::memory_order_relaxed);
+            return GST_PAD_PROBE_OK;
+        },
+        data, nullptr);
 }
 
 void MediaEngine::Impl::WatchData(GstElement* sink) {

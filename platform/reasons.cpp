@@ -9,7 +9,6 @@
 namespace platform {
 
 QString ErrnoReason(int err) {
-    if (err != 0) qWarning("velmora: %s", qPrintable(qt_error_string(err)));
     switch (err) {
         case ENOENT: return QStringLiteral("文件或文件夹不存在");
         case ENOTDIR: return QStringLiteral("路径中有一项不是文件夹");
@@ -34,6 +33,11 @@ QString ErrnoReason(int err) {
         case EWOULDBLOCK: return QStringLiteral("文件已被其他程序锁定");
         default: return QStringLiteral("系统错误（%1）").arg(err);
     }
+}
+
+QString PathReason(const QString& path, int err) {
+    qWarning("velmora: %s: %s", qPrintable(path), qPrintable(qt_error_string(err)));
+    return ErrnoReason(err);
 }
 
 QString FileReason(const QFileDevice& file) {

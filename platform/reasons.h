@@ -9,10 +9,13 @@ class QFileDevice;
 
 namespace platform {
 
-// A Chinese reason for a system error number; the system's own text is logged.
+// A Chinese reason for a system error number. Nothing is logged: an expected failure (a file
+// that is not there yet) says nothing, and a real one is logged with its path (PathReason).
 QString ErrnoReason(int err);
+// ErrnoReason for a real failure on `path`: the path and the system's own words are logged.
+QString PathReason(const QString& path, int err);
 // A Chinese reason for a failed open, read or write of a Qt file, from its error and the errno
-// the failure left; the file's own English text is logged.
+// the failure left; the file's name and its own English text are logged.
 QString FileReason(const QFileDevice& file);
 
 QString CannotRead(const QString& path, const QString& reason = {});

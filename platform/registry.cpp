@@ -147,7 +147,7 @@ QString Modify(RootKey root, const std::function<Edit(Tree&)>& change, const QSt
         return CannotCreate(TRegistry::StorageFolder());
     FileLock lock(LockFile(root), true);
     if (!lock.Held())
-        return CannotLock(LockFile(root), ErrnoReason(lock.Error()));
+        return CannotLock(LockFile(root), PathReason(LockFile(root), lock.Error()));
     const Loaded loaded = ReadTree(root);
     if (!loaded.unreadable.isEmpty()) return loaded.unreadable;
     Tree tree = *loaded.parsed;
@@ -337,7 +337,7 @@ bool TRegistry::RemoveEmptyRoot(RootKey root, QString* error) {
     if (!QFileInfo::exists(data) && !QFileInfo::exists(lock)) return true;
     {
         FileLock held(lock, true);
-        if (!held.Held()) return fail(CannotLock(lock, ErrnoReason(held.Error())));
+        if (!held.Held()) return fail(CannotLock(lock, PathReason(lock, held.Error())));
         const Loaded loaded = ReadTree(root);
         if (!loaded.unreadable.isEmpty()) return fail(loaded.unreadable);
         // Keys without a value anywhere below hold nothing (the ones the player made on the way

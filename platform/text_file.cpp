@@ -92,8 +92,6 @@ bool PreferGb18030(const QByteArray& bytes, const QString& utf8) {
 
 // ---- atomic replacement ---------------------------------------------------------------------
 
-QString Reason(int err) { return ErrnoReason(err); }
-
 // A temporary's name is "<name>.saving-" + 8 lower-case hex digits + ".velmora-tmp", nothing
 // else: the start-up clean-up removes exactly these, never a file of the user's that merely
 // looks alike ("draft.kpl.saving-abc123" was deleted).
@@ -175,11 +173,11 @@ QString ReplaceFileContents(const QString& path, const QByteArray& bytes) {
     if (info.isSymLink()) target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     const QByteArray targetName = QFile::encodeName(target);
     TempBeside temp(target);
-    if (temp.error()) return Reason(temp.error());
+    if (temp.error()) return PathReason(target, temp.error());
     temp.copyModeFrom(targetName);
     int err = temp.writeAll(bytes);
     if (!err) err = temp.renameOver(targetName);
-    if (err) return Reason(err);
+    if (err) return PathReason(target, err);
     SyncFolder(QFileInfo(target).absolutePath());
     return {};
 }
@@ -220,23 +218,23 @@ int ReadBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray* bytes) {
 // again, so a name swapped in between is caught too, and O_NONBLOCK keeps even that open from
 // waiting for a FIFO's writer.
 QString ReadRegular(const QByteArray& name, QByteArray* bytes, const ReadOptions& options, ReadInfo* info) {
+    // A file that is not there is often expected (a first start): the caller says whether it is a
+    // failure. Anything else is one, and is logged.
+    const auto failed = [&name, info](int err) {
+        info->missing = err == ENOENT;
+        return info->missing ? ErrnoReason(err) : PathReason(DecodeFileName(name), err);
+    };
     struct stat st;
-    if (::stat(name.constData(), &st) != 0) {
-        info->missing = errno == ENOENT;
-        return Reason(errno);
-    }
+    if (::stat(name.constData(), &st) != 0) return failed(errno);
     if (QString kind = KindOf(st.st_mode); !kind.isEmpty()) return kind;
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        info->missing = errno == ENOENT;
-        return Reason(errno);
-    }
+    if (fd < 0) return failed(errno);
     QString reason;
-    if (::fstat(fd, &info->status) != 0) reason = Reason(errno);
+    if (::fstat(fd, &info->status) != 0) reason = failed(errno);
     else reason = KindOf(info->status.st_mode);
     const qint64 maxBytes = std::max<qint64>(0, options.maxBytes);
     if (reason.isEmpty()) {
-        if (const int err = ReadBounded(fd, info->status.st_size, maxBytes, bytes)) reason = Reason(err);
+        if (const int err = ReadBounded(fd, info->status.st_size, maxBytes, bytes)) reason = failed(err);
     }
     if (reason.isEmpty() && bytes->size() > maxBytes) {
         if (options.keepHead) {
@@ -351,6 +349,7 @@ bool ReadFileBytes(const QString& path, QByteArray* bytes, QString* error, const
     const QString reason = ReadRegular(NativePath(path), bytes, options, &found);
     if (reason.isEmpty()) return true;
     bytes->clear();
+    found.reason = reason;
     if (error) *error = CannotRead(path, reason);
     return false;
 }

@@ -52,6 +52,7 @@ struct ReadInfo {
     bool cut = false;        // keepHead gave only the head of a larger file
     struct stat status {};   // the file read, as fstat saw it on the opened descriptor
     int descriptor = -1;     // with keepOpen
+    QString reason;          // why a failed read failed, in Chinese, without the path
 };
 
 // The whole file's bytes, the file named by its own bytes (NativePath), so a name that is not

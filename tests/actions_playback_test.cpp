@@ -2,6 +2,8 @@
 #include <QtCore/qtestsupport_core.h>
 #include <functional>
 
+#include "player/commands/menu.h"
+#include "player/core/ctrl.h"
 #include "player/playback/run.h"
 #include "player/playlist/playlist_box.h"
 #include "tests/actions_test_support.h"
@@ -60,6 +62,35 @@ TEST_F(TransportTest, StopAndPlayButtonsStopAndStartTheClockAndTheSeekBarSeeks) 
     EXPECT_GE(Ctrl->Run->Position, expected - 150);
     EXPECT_LE(Ctrl->Run->Position, expected + 400);
     Click(form_, {95, 95});
+}
+
+// Play while paused, from the button and from the menu's row, resumes the entry where the pause
+// held it; it does not start the selected entry, nor the paused one from its beginning.
+TEST_F(TransportTest, PlayWhilePausedResumesWhereThePauseHeldIt) {
+    Open();
+    ListBox1->SetItems({"<?" + mp3_ + "?>", "<?" + mp3_ + "?>"});
+    TRun& run = *Ctrl->Run;
+    for (const bool fromMenu : {false, true}) {
+        run.PlayIndex(0);
+        ASSERT_TRUE(WaitFor([this] { return Started(); }));
+        ASSERT_GE(run.Length, 1000);
+        Press(form_, {200, 77});  // three quarters into the track
+        Release(form_, {200, 77});
+        run.ProgressTimer();
+        Click(form_, {73, 95});
+        ASSERT_TRUE(run.Paused) << "the pause button pauses";
+        const int held = run.Position;
+        ASSERT_GE(held, run.Length / 2);
+        ListBox1->LastSelected = 1;
+        if (fromMenu) Ctrl->Menu->Execute(QStringLiteral("1.10"));
+        else Click(form_, {50, 95});
+        EXPECT_FALSE(run.Paused) << (fromMenu ? "the menu's row" : "the button");
+        EXPECT_EQ(run.Index, 0) << "the paused entry goes on, not the selected one";
+        EXPECT_TRUE(Started());
+        run.ProgressTimer();
+        EXPECT_GE(run.Position, held - 100) << "it goes on from where it was held";
+        run.Stop();
+    }
 }
 
 }  // namespace

@@ -124,6 +124,24 @@ protected:
     void WaitForFrames(long frames) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return tap.Frames() >= frames; }, kPatience));
     }
+    // Waits until the sound reaching the sink has the peaks of a new setting (the buffers on their
+    // way when it changed have passed), then counts afresh.
+    void WaitForPeaks(double left, double right, double tolerance) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                bool reached = false;
+                {
+                    std::lock_guard guard(tap.lock);
+                    reached = tap.frames > 0 && std::abs(tap.peakLeft - left) < tolerance &&
+                              std::abs(tap.peakRight - right) < tolerance;
+                }
+                if (!reached) tap.Reset();
+                return reached;
+            },
+            kPatience))
+            << "the new setting never reached the sound";
+        tap.Reset();
+    }
 
     testing_support::TempFolder folder;
     QString tone;
@@ -158,8 +176,7 @@ TEST_F(DualModeTest, LeftOrRightIsHeardOnBothSides) {
     }
     // A change while playing holds from the next buffer on.
     ASSERT_EQ(decoder->put_DualMode(AM_MPEG_AUDIO_DUAL_RIGHT), S_OK);
-    QTest::qWait(100);
-    tap.Reset();
+    WaitForPeaks(0.2, 0.2, 0.05);
     WaitForFrames(4410);
     {
         std::lock_guard guard(tap.lock);
@@ -186,8 +203,7 @@ TEST_F(DualModeTest, DeviceLevelsScaleEachSideOnTopOfTheGraphsBalance) {
     }
     // -6 dB of balance to the left halves the right side too.
     ASSERT_EQ(graph.put_Balance(-602), S_OK);
-    QTest::qWait(100);
-    tap.Reset();
+    WaitForPeaks(0.25, 0.1, 0.02);
     WaitForFrames(4410);
     std::lock_guard guard(tap.lock);
     EXPECT_NEAR(tap.peakLeft, 0.25, 0.03);

@@ -174,8 +174,19 @@ TEST(FilterGraphAsync, APauseTheGraphFinishesLaterAnswersFalseAndIsAnnouncedWhen
     ASSERT_EQ(graph.RenderFile(server.Url("/live.mp3")), S_OK);
     server.stalled = true;
     EXPECT_TRUE(graph.Run());
-    // The first burst (32 kB, two seconds at 128 kbit/s) plays out.
-    QTest::qWait(3500);
+    // The first burst (32 kB, two seconds at 128 kbit/s) plays out: past two seconds, the
+    // position stands still between two looks.
+    qint64 last = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            qint64 now = -1;
+            graph.GetCurrentPosition(&now);
+            const bool still = now >= 20'000'000 && now == last;
+            last = now;
+            return still;
+        },
+        kPatience))
+        << "the burst never played out: " << last;
     bool paused = true;
     EXPECT_NO_THROW(paused = graph.Pause());
     EXPECT_FALSE(paused);

@@ -79,7 +79,10 @@ TEST_F(FrameEngineOverlayTest, RawOutputIsDrawnByTheGraphIntoANativeChildOfTheVi
     EXPECT_EQ(window->geometry(), QRect(7, 15, Form4->width() - 14, Form4->height() - 20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return IsRed(MiddleOnScreen(window)); }, kPatience))
         << "the X server shows " << std::hex << MiddleOnScreen(window) << " in the video window";
-    QTest::qWait(300);
+    // Half a second of the clip more has played, and what the grabber would have queued is in.
+    const int shownAt = run_->Position;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run_->Position >= shownAt + 500; }, kPatience));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(grabbed_, 0) << "no frame went through the grabber";
     EXPECT_EQ(engine->ImgVideo(), nullptr);
 

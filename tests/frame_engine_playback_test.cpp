@@ -2,6 +2,7 @@
 // into the video window, stop, the decoder search and the position arithmetic.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QtCore/qtestsupport_core.h>
 
 #include "directshow/filter_graph.h"
@@ -109,7 +110,9 @@ TEST_F(FrameEngineTest, StopFreesTheFilterObjectsAndKeepsTheEngine) {
     run_->Stop();
     EXPECT_EQ(engine->ImgVideo(), nullptr);
     EXPECT_EQ(RunDspack(run_, false), engine) << "kept for the next entry";
-    QTest::qWait(300);
+    // The stop has joined the streaming threads: every frame they queued is delivered now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(late, 0) << "frames queued before the stop are not drawn";
     // The kept engine plays the next entry too.
     EXPECT_FALSE(PlayAndGrab(avi).isNull());

@@ -18,8 +18,11 @@
 #include "tests/loopback_socket.h"
 #include "tests/test_support.h"
 
-// "/live.mp3" is the body again and again, a little faster than it plays, until stalled; every
-// other path is a 404. Runs on threads of its own, so the test's waits do not pace it.
+// "/live.mp3" is the body again and again, a little faster than it plays, until stalled;
+// "/cut.mp3" the same in HTTP chunks until cut, when a chunk's size line runs on and the
+// connection closes (a request to go on from there gets the stream from its start);
+// "/busy.mp3" is a 503; every other path is a 404. Runs on threads of its own, so the test's
+// waits do not pace it.
 class StreamServer {
 public:
     explicit StreamServer(QByteArray body) : body_(std::move(body)) {
@@ -36,6 +39,7 @@ public:
     }
     QString Url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
     std::atomic<bool> stalled{false};
+    std::atomic<bool> cut{false};
 
 private:
     void Accept() {
@@ -56,6 +60,18 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 if (!stalled) ok = Stream(client, 1200, offset);  // 24 kB/s
             }
+        } else if (got > 0 && std::strncmp(request, "GET /cut.mp3 ", 13) == 0) {
+            Write(client, "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\n\r\n", -1);
+            qsizetype offset = 0;
+            bool ok = Chunk(client, 32 * 1024, offset);
+            while (ok && !done_ && !cut) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ok = Chunk(client, 1200, offset);
+            }
+            if (ok) ok = Write(client, "1000;", -1);
+            for (int i = 0; ok && i < 16; ++i) ok = Write(client, QByteArray(1024, 'x').constData(), 1024);
+        } else if (got > 0 && std::strncmp(request, "GET /busy.mp3 ", 14) == 0) {
+            Write(client, "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", -1);
         } else if (got > 0) {
             Write(client, "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", -1);
         }
@@ -69,6 +85,11 @@ private:
             bytes -= take;
         }
         return true;
+    }
+    bool Chunk(int client, int bytes, qsizetype& offset) {
+        const QByteArray size = QByteArray::number(bytes, 16) + "\r\n";
+        return Write(client, size.constData(), int(size.size())) && Stream(client, bytes, offset) &&
+               Write(client, "\r\n", 2);
     }
     static bool Write(int client, const char* data, int length) {
         if (length < 0) length = int(std::strlen(data));

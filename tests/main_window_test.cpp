@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 #include <limits>
 
@@ -29,6 +30,17 @@
 #include "tests/test_support.h"
 
 namespace {
+
+// Runs the event loop until every timer of up to `delayMs` started before the call has had its
+// turn: timers fire in the order they fall due, and this one falls due after them all, however
+// slow the machine.
+void LetDelaysPass(int delayMs) {
+    bool due = false;
+    QTimer::singleShot(delayMs * 2, Qt::PreciseTimer, [&due] { due = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&due] { return due; }, delayMs * 2 + 600000));
+}
+
+constexpr int kSettingsSaveDelayMs = 300;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -226,7 +238,7 @@ TEST_F(MainWindowTest, ChangedSettingsReachTheFileWithoutWaitingForTheCloseAndSt
     form_->close();
     // After the close's save the file is the player's last word: later writes stay in memory.
     Ctrl->WriteString("LrcFontColor", "1");
-    QTest::qWait(500);  // longer than the save delay
+    LetDelaysPass(kSettingsSaveDelayMs);
     EXPECT_TRUE(Lines("setup.ini").contains("LrcFontColor=255"));
 }
 
@@ -279,7 +291,7 @@ TEST_F(MainWindowTest, UnreadableSettingsAreNeverWrittenOverAndTheUserIsToldOnce
     EXPECT_TRUE(shown.first().contains("setup.ini")) << shown.first().toStdString();
     EXPECT_TRUE(shown.first().contains("不会保存"));
     Ctrl->WriteBool("Shuffle", false);
-    QTest::qWait(500);  // longer than the settings' save delay
+    LetDelaysPass(kSettingsSaveDelayMs);
     form_->QuietClose = false;
     form_->close();
     EXPECT_EQ(shown.size(), 1) << "said once, at start; the close has nothing new to say";
@@ -318,7 +330,7 @@ TEST_F(MainWindowTest, ListChangesReachTheFileWithoutWaitingForTheCloseAndStopTh
     EXPECT_EQ(Lines("velmora.kpl"), (QStringList{"<?/music/new.mp3?>", "<?/old.mp3?>"}));
     form_->close();
     ListBox1->SetItems({});
-    QTest::qWait(TSavedList::kSaveDelayMs + 500);
+    LetDelaysPass(TSavedList::kSaveDelayMs);
     EXPECT_EQ(Lines("velmora.kpl").size(), 2) << "the close's save is the run's last word";
 }
 

@@ -64,6 +64,31 @@ TEST(EngineSources, FailuresArriveAsErrorsWithTheEnginesReason) {
     EXPECT_EQ(events.ends, 0);
 }
 
+// A server that answered with an error, or whose stream broke off after it had played, did
+// respond: the reason says what happened.
+TEST(EngineSources, AServerThatAnsweredIsNotCalledSilent) {
+    MediaEngine::SetAudioOut(platform::AudioOut::Fake);
+    testing_support::TempFolder folder;
+    const QByteArray frames = Mp3Frames(folder);
+    ASSERT_FALSE(frames.isEmpty());
+    StreamServer server(frames);
+    MediaEngine engine;
+    Events events(engine);
+
+    EXPECT_TRUE(engine.Open(server.Url("/busy.mp3")));
+    ASSERT_TRUE(WaitFor([&] { return events.errors.size() == 1; }));
+    EXPECT_EQ(engine.LastFailure(), platform::MediaFailure::ServerError);
+    EXPECT_EQ(platform::FailureReason(engine.LastFailure()), "服务器回答出错，没有给出媒体数据。");
+
+    ASSERT_TRUE(engine.Open(server.Url("/cut.mp3")));
+    engine.Play();
+    ASSERT_TRUE(WaitFor([&] { return engine.Position() > 5'000'000; }));
+    server.cut = true;
+    ASSERT_TRUE(WaitFor([&] { return events.errors.size() == 2; }, 30000));
+    EXPECT_EQ(engine.LastFailure(), platform::MediaFailure::Interrupted) << engine.LastError().toStdString();
+    EXPECT_EQ(platform::FailureReason(engine.LastFailure()), "服务器发来的数据中断了。");
+}
+
 TEST(EngineSources, AnEndlessStreamPlaysWithNoLengthAndTellsWhenItBuffers) {
     MediaEngine::SetAudioOut(platform::AudioOut::Fake);
     testing_support::TempFolder folder;

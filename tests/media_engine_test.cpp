@@ -2,6 +2,7 @@
 
 #include <QtCore/qtestsupport_core.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QWidget>
 #include <climits>
@@ -223,7 +224,15 @@ TEST(EngineReplacement, MessagesOfAReplacedSourceAreDropped) {
     // An end posted while the GUI thread was busy belongs to the old source.
     ASSERT_TRUE(engine.Open(media.shortWav, 5000));
     engine.Play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(WaitFor([&] { return engine.CurrentState() == State::Playing; }));
+    // Busy until the clip has played to its end, as the pipeline itself tells, without handling
+    // what it posts meanwhile.
+    const qint64 end = engine.Duration();
+    ASSERT_GT(end, 0);
+    QDeadlineTimer deadline(kPatience);
+    while (engine.Position() < end && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(engine.Position(), end) << "the clip never reached its end";
+    ASSERT_EQ(events.ends, 0);
     ASSERT_TRUE(engine.Open(media.wav, 5000));
     ASSERT_TRUE(WaitFor([&] { return events.prerolled == 1; }));
     QTest::qWait(200);

@@ -279,14 +279,14 @@ TEST_F(MenuPainterTest, FontAndSystemColoursRedrawTheMenuBar) {
         }
     } counter(&paints);
     bar->installEventFilter(&counter);
+    painter->SetUseSystemColors(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 5000)) << "leaving the system colours must redraw it";
+    paints = 0;
     QFont big = painter->Font();
     big.setPixelSize(30);
     painter->SetFont(big);
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 5000)) << "a new font must redraw the bar";
-    paints = 0;
-    painter->SetUseSystemColors(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 5000)) << "leaving the system colours must redraw it";
-    EXPECT_EQ(painter->CurrentFont().pixelSize(), 30);
+    EXPECT_EQ(painter->CurrentFont().pixelSize(), 30) << "without system colours a paint keeps the font";
     bar->removeEventFilter(&counter);
 }
 

@@ -181,6 +181,26 @@ TEST_F(MenuPainterTest, IconsLightenLiftAndGrey) {
     EXPECT_TRUE(PixelIs(image, g.left() + 5, g.top() + 6, QColor(145, 145, 145)));
 }
 
+// The font set on the painter measures until the first paint; from then on each paint takes the
+// desktop's menu font, with the system colours.
+TEST_F(MenuPainterTest, ItemsMeasuredBeforeTheFirstPaintUseTheFontSet) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("播放"));
+    TXPMenu painter;
+    QFont big = painter.Font();
+    big.setPixelSize(40);
+    painter.SetFont(big);
+    painter.Install(&menu);
+    painter.SetActive(true);
+    const int bigHeight = QFontMetrics(big).height();
+    const int systemHeight = QFontMetrics(SystemMenuFont()).height();
+    ASSERT_NE(bigHeight, systemHeight);
+    const auto height = [&painter] { return painter.MenuMeasureItem(Item(QStringLiteral("播放")), QSize(1, 1)).height(); };
+    EXPECT_EQ(height(), bigHeight + int(std::nearbyint(bigHeight * 0.75))) << "the font set, before any paint";
+    Render(menu);
+    EXPECT_EQ(height(), systemHeight + int(std::nearbyint(systemHeight * 0.75))) << "the desktop's font after a paint";
+}
+
 TEST_F(MenuPainterTest, ActivationHooksMenusAndLeavesForeignStyles) {
     std::unique_ptr<QStyle> foreign(QStyleFactory::create(QStringLiteral("Fusion")));
     QWidget owner;
@@ -188,11 +208,13 @@ TEST_F(MenuPainterTest, ActivationHooksMenusAndLeavesForeignStyles) {
     ownMenu->addAction(QStringLiteral("播放"));
     auto* styled = new QMenu(&owner);
     styled->setStyle(foreign.get());
+    auto* empty = new QMenu(&owner);
     auto* painter = new TXPMenu(&owner);
     EXPECT_NE(ownMenu->style(), painter);
     painter->SetActive(true);
     EXPECT_EQ(ownMenu->style(), painter);
     EXPECT_EQ(styled->style(), foreign.get());
+    EXPECT_NE(empty->style(), painter) << "a menu without items keeps the desktop's look";
     // A sub-menu added after activation takes the look once a sibling is drawn.
     QMenu* later = ownMenu->addMenu(QStringLiteral("最近"));
     EXPECT_NE(later->style(), painter);

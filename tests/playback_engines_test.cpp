@@ -475,8 +475,15 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
     QByteArray page = "<!DOCTYPE html>\n<html><head><title>Radio</title></head><body>";
     for (int i = 0; i < 200; ++i) page += "<p>Listen to our station.</p>\n";
     page += "</body></html>\n";
+    QFile tone(mp3_);
+    ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
+    const QByteArray frames = tone.readAll();
+    // Sound in HTTP chunks, then a chunk whose size line runs on until the server hangs up.
+    const QByteArray cut = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                           QByteArray::number(frames.size(), 16) + "\r\n" + frames + "\r\n1000;" + QByteArray(8192, 'x');
     const HttpServer server(
-        {{"/page.mp3", {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + page, true, true}},
+        {{"/cut", {cut, true, true}},
+         {"/page.mp3", {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + page, true, true}},
          {"/loop.mp3", {"HTTP/1.0 302 Found\r\nLocation: /loop.mp3\r\nContent-Length: 0\r\n\r\n", true, true}},
          {"/busy.mp3", {"HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", true, true}}});
     ASSERT_TRUE(MakeUnreadable(dir_.file("unreadable.wav")) && MakeUnreadable(dir_.file("unreadable.mp3")));
@@ -498,7 +505,8 @@ TEST_F(PlaybackEnginesTest, BrokenEntriesEndWithTheEnginesReason) {
         {dir_.file("unreadable.wav"), said, noAccess},   {dir_.file("unreadable.mp3"), said, noAccess},
         {server.Url("/page.mp3"), said, "这个网址打开的是网页，不是媒体文件。"},
         {server.Url("/loop.mp3"), said, "这个网址被转到别处的次数太多（可能在几个网址间循环）。"},
-        {server.Url("/busy.mp3"), stream, noServer},
+        {server.Url("/busy.mp3"), said, "服务器回答出错，没有给出媒体数据。"},
+        {server.Url("/cut"), said, "服务器发来的数据中断了。"},
         {"mms://127.0.0.1:9/live", stream, noServer},    {"http://127.0.0.1:9/a.mp3", stream, noServer},
         {"http://127.0.0.1:9/a.wav", stream, noServer},
     };

@@ -234,7 +234,8 @@ TEST_F(PlaybackTest, AnUnreadableListOfFileTypesIsReportedAsSuch) {
     EXPECT_FALSE(fifo.Released()) << "the FIFO was opened";
     run_->PlayIndex(0);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "无法读取文件类型的定义 " + dir_.path() + "/Plugins/FilePlus.ini（它不是普通文件），不能播放！　");
+    EXPECT_EQ(messages_[0].text,
+              "无法读取文件类型的定义 " + dir_.path() + "/Plugins/FilePlus.ini（这是一个管道，不是普通文件），不能播放！　");
     EXPECT_EQ(messages_[0].caption, "不能播放");
 
     QFile::remove(list);
@@ -246,7 +247,7 @@ TEST_F(PlaybackTest, AnUnreadableListOfFileTypesIsReportedAsSuch) {
     Ctrl->ReadDecoderLists();
     run_->PlayIndex(0);
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_TRUE(messages_[1].text.contains("没有读取它的权限")) << messages_[1].text.toStdString();
+    EXPECT_TRUE(messages_[1].text.contains("（没有权限）")) << messages_[1].text.toStdString();
 
     // A list that is not there defines no type, as before.
     QFile::remove(list);

@@ -33,6 +33,7 @@ struct Options {
     QString rawArgument;  // printf %b escapes: the first argument as bytes that need not be UTF-8
     rlim_t fileSizeLimit = 0;  // writes past it fail as on a full disk
     bool keepErrors = false;   // stderr is kept for the test to read, not forwarded
+    bool firstStart = false;  // config and data folders not made yet; standard error kept
 };
 
 Options RealMessageBoxes() {
@@ -84,7 +85,13 @@ public:
             p->setProgram("/bin/sh");
             p->setArguments({"-c", "exec \"$0\" \"$(printf '%b' \"$1\")\"", dir_.file("velmora"), options.rawArgument});
         }
-        p->setProcessChannelMode(options.keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        if (options.firstStart) {
+            environment.insert("XDG_CONFIG_HOME", dir_.file("first/config"));
+            environment.insert("XDG_DATA_HOME", dir_.file("first/data"));
+            p->setProcessEnvironment(environment);
+        }
+        p->setProcessChannelMode(options.keepErrors || options.firstStart ? QProcess::SeparateChannels
+                                                                          : QProcess::ForwardedErrorChannel);
         if (const rlim_t limit = options.fileSizeLimit) {
             p->setChildProcessModifier([limit] {
                 ::signal(SIGXFSZ, SIG_IGN);
@@ -407,13 +414,36 @@ TEST(StartArgument, OnlyAnEntryToPlayReadiesTheMediaLibraries) {
         EXPECT_FALSE(StartPlaysAtOnce(waits)) << waits.toStdString();
 }
 
+bool HoldsSessionFile(qint64 pid, const QString& name);
+
+// A first start finds no registry, settings or lists of its own yet, which is no failure: nothing
+// of it is logged, and what a start does log names its file.
+TEST(StartUp, AFirstStartLogsNothingOfFilesNotThereYet) {
+    PlayerInstall install;
+    Options first;
+    first.firstStart = true;
+    QProcess* player = install.Start({}, first);
+    ASSERT_TRUE(WaitForWindow(true));
+    Terminate(player);
+    const QString errors = QString::fromLocal8Bit(player->readAllStandardError());
+    for (const QString& line : errors.split('\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith("velmora: ")) continue;
+        EXPECT_TRUE(line.contains('/')) << "names no file: " << line.toStdString();
+        EXPECT_FALSE(line.contains("此文件或目录不存在") || line.contains("No such file or directory")) << line.toStdString();
+    }
+}
+
 // The lock holder here stands in for a player that ends before its window was ever ready.
 TEST(SingleInstance, WaitingStartBecomesThePlayerWhenTheFirstEndsUnready) {
     PlayerInstall install;
     auto holder = std::make_unique<platform::SessionLock>(QString::fromLatin1(kInstanceLockName));
     ASSERT_EQ(holder->TryAcquire(), platform::SessionLock::State::Acquired);
     QProcess* waiting = install.Start({"/m/late.mp3"});
-    QThread::msleep(300);  // let it find the lock taken
+    // It has tried the lock once it holds the lock's file open.
+    const QString lock = QString::fromLatin1(kInstanceLockName) + ".lock";
+    QDeadlineTimer deadline(20000);
+    while (!HoldsSessionFile(waiting->processId(), lock) && !deadline.hasExpired()) QThread::msleep(5);
+    ASSERT_TRUE(HoldsSessionFile(waiting->processId(), lock)) << "it never tried the lock";
     holder.reset();
     ASSERT_TRUE(WaitForWindow(true));
     Terminate(waiting);

@@ -222,17 +222,6 @@ TEST_F(WinampHostTest, TrackEndsWhenTheOutputIsIdleAndTimeStandsStill) {
     run_->ProgressTimer();
     EXPECT_EQ(run_->Index, 1);
     EXPECT_EQ(run_->EngineCode, Engine::None) << "repeat off: the last entry stays stopped";
-
-    Ctrl->WriteBool("Shuffle", true);
-    for (int i = 0; i < 5; ++i) {
-        run_->PlayIndex(0);
-        run_->OpenWaitTimer();
-        Plugin("input.dll").Set("time", 3000);
-        run_->ProgressTimer();
-        EXPECT_GE(run_->Index, 0);
-        EXPECT_LT(run_->Index, 2);
-        EXPECT_NE(run_->EngineCode, Engine::None) << "shuffle always picks an entry";
-    }
 }
 
 TEST_F(WinampHostTest, PauseAndSeekGoToTheInputModule) {
@@ -359,6 +348,39 @@ TEST_F(WinampHostTest, OpenWaitEndsAfterTheConnectTimeoutInTicks) {
     EXPECT_EQ(messages_, QStringList{"等待响应超时、不能播放！　　"});
     EXPECT_EQ(run_->EngineCode, Engine::None);
     EXPECT_FALSE(run_->OpenWaitTimerObj->isActive());
+}
+
+// Started from each entry in turn, a shuffle that took the next entry every time would be seen:
+// a random pick is the next one for one start in five. Without shuffle, Repeat wraps from the
+// last of several entries to the first.
+TEST_F(WinampHostTest, ShufflePicksAtRandomAndRepeatWrapsFromTheLastToTheFirst) {
+    ListBox1->SetItems({"<?/m/a.mp3?>", "<?/m/b.mp3?>", "<?/m/c.mp3?>", "<?/m/d.mp3?>", "<?/m/e.mp3?>"});
+    const auto endOf = [this](int entry) {
+        Start(entry);
+        Plugin("input.dll").Set("time", 3000);
+        run_->ProgressTimer();
+    };
+    Ctrl->WriteBool("Shuffle", true);
+    int picks = 0, next = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int start = 0; start < 5; ++start) {
+            endOf(start);
+            ASSERT_NE(run_->EngineCode, Engine::None) << "shuffle always picks an entry";
+            ASSERT_GE(run_->Index, 0);
+            ASSERT_LT(run_->Index, 5);
+            ++picks;
+            if (run_->Index == std::min(start + 1, 4) || run_->Index == (start + 1) % 5) ++next;
+        }
+    }
+    EXPECT_LT(next, picks) << "every pick was the entry after the one that ended";
+
+    Ctrl->WriteBool("Shuffle", false);
+    Ctrl->WriteBool("Repeat", true);
+    endOf(4);
+    EXPECT_EQ(run_->Index, 0) << "repeat goes round to the first entry";
+    EXPECT_EQ(run_->EngineCode, Engine::Winamp);
+    endOf(2);
+    EXPECT_EQ(run_->Index, 3);
 }
 
 TEST_F(WinampHostTest, ShuffleWithOneEntryFollowsRepeat) {

@@ -111,7 +111,7 @@ bool FileRemover::ParentInside(const QString& path) const {
 }
 
 void FileRemover::Fail(const QString& path, int error) {
-    failures_.append(QStringLiteral("%1（%2）").arg(QDir::toNativeSeparators(path), platform::ErrnoReason(error)));
+    failures_.append(QStringLiteral("%1（%2）").arg(QDir::toNativeSeparators(path), platform::PathReason(path, error)));
 }
 
 void FileRemover::RemoveFile(const QString& relative) {

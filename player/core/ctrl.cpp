@@ -1,6 +1,5 @@
 #include "player/core/ctrl.h"
 
-#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -9,7 +8,6 @@
 #include "platform/install_folder.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
-#include "platform/text_file.h"
 #include "player/display/display.h"
 #include "player/commands/menu.h"
 #include "player/playback/run.h"
@@ -25,15 +23,9 @@ static QString DecoderList(const platform::TIniFile& ini, const char* key) {
 }
 
 void TCtrl::ReadDecoderLists() {
-    const QString file = InstallFolder + QStringLiteral("Plugins/FilePlus.ini");
+    const platform::TIniFile ini(InstallFolder + QStringLiteral("Plugins/FilePlus.ini"));
     // An unreadable or FIFO list was never reported: every file then said its type is not defined.
-    DecoderListError.clear();
-    QByteArray bytes;
-    if (platform::IsSpecialFile(file)) DecoderListError = QStringLiteral("它不是普通文件");
-    else if (QFileInfo(file).isDir()) DecoderListError = QStringLiteral("它是一个文件夹");
-    else if (QFileInfo::exists(file) && !platform::ReadFileBytes(file, &bytes))
-        DecoderListError = QFileInfo(file).isReadable() ? QStringLiteral("读取失败") : QStringLiteral("没有读取它的权限");
-    const platform::TIniFile ini(file);
+    DecoderListError = ini.ReadError();
     Decode0List = DecoderList(ini, "DECODE0");
     Decode1List = DecoderList(ini, "DECODE1");
     Decode2List = DecoderList(ini, "DECODE2");

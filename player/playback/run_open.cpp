@@ -2,7 +2,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/file_names.h"
 #include "platform/media_warm_up.h"
@@ -82,11 +84,15 @@ void TRun::FailEntry(const QString& reason, const QString& detail) {
     if (!detail.isEmpty()) qWarning("velmora: cannot play %s: %s", qUtf8Printable(path_), qUtf8Printable(detail));
     Stop();
     // An unreadable file was called a format error, and a server that answered (not found, a web
-    // page, a redirect loop) one that did not respond: the reason alone says what happened.
+    // page, a redirect loop, an error status, a stream that broke off) one that did not respond:
+    // the reason alone says what happened.
     using platform::FailureReason, platform::MediaFailure;
+    const auto answered = [&reason](std::initializer_list<MediaFailure> failures) {
+        return std::any_of(failures.begin(), failures.end(), [&reason](MediaFailure f) { return reason == FailureReason(f); });
+    };
     if (reason == FailureReason(MediaFailure::NoAccess) ||
-        (stream && (reason == FailureReason(MediaFailure::NotFound) || reason == FailureReason(MediaFailure::WebPage) ||
-                    reason == FailureReason(MediaFailure::TooManyRedirects)))) {
+        (stream && answered({MediaFailure::NotFound, MediaFailure::WebPage, MediaFailure::TooManyRedirects,
+                             MediaFailure::ServerError, MediaFailure::Interrupted}))) {
         platform::ShowMessage(reason, kCannotPlay);
         return;
     }

@@ -65,8 +65,8 @@ public:
     bool FiltersOn() const { return filtersOn_.load(); }
     // The decoder moniker the search kept, by its index in the legacy filters; -1 for none.
     int DecoderIndex() const { return decoderIndex_; }
-    // The first index among those filters whose friendly name is the MPEG audio decoder's; every
-    // entry is examined, the last one too.
+    // The index of the last filter named as the MPEG audio decoder among all but the last nine
+    // entries (none is examined when there are fewer than ten); -1 when none matches.
     static int FindDecoder(const directshow::TSysDevEnum& filters);
 
     // Where frames are drawn: the video window's picture area, from the GUI thread.

@@ -425,6 +425,12 @@ bool Desktop::Allows(unsigned long id, const char* action) const {
     return false;
 }
 
+void Desktop::DropStates(unsigned long id) const {
+    Display* x = X(x_);
+    XDeleteProperty(x, id, XInternAtom(x, "_NET_WM_STATE", False));
+    XSync(x, False);
+}
+
 std::vector<unsigned long> Desktop::TrayIconsOfPlayer() const {
     std::vector<unsigned long> icons;
     const unsigned long tray = TrayWindow();

@@ -90,6 +90,8 @@ public:
     std::vector<unsigned long> MotifHints(unsigned long id) const;
     // Whether the window manager offers `action` ("_NET_WM_ACTION_MINIMIZE") for the window.
     bool Allows(unsigned long id, const char* action) const;
+    // Deletes a hidden window's states, as a window manager may when it lets a window go.
+    void DropStates(unsigned long id) const;
     // The player's icons inside the tray.
     std::vector<unsigned long> TrayIconsOfPlayer() const;
     // Starts the tray host now, on a desktop that came up without one.

@@ -321,6 +321,9 @@ TEST_P(DesktopEntries, OnlyTheMainWindowIsOnTheTaskbarAndOnTopKeepsEveryWindow) 
     ASSERT_TRUE(Desktop::WaitFor([&] { return desk->TrayIconOfPlayer() != 0; }));
     ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
     ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    // A window manager may drop the states of a window it no longer holds (openbox does, now and
+    // then): they are dropped here, so the windows must come back with theirs written anew.
+    for (const Window& w : glued) desk->DropStates(w.id);
     ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
     ASSERT_TRUE(Desktop::WaitFor([&] { return Shown(*desk, main.id); }));
     EXPECT_TRUE(Desktop::WaitFor(oneEntry)) << "and stay off it when they come back from the tray";
@@ -337,9 +340,11 @@ TEST_P(DesktopEntries, OnlyTheMainWindowIsOnTheTaskbarAndOnTopKeepsEveryWindow) 
         });
     };
     EXPECT_TRUE(Desktop::WaitFor([&] { return above(true); })) << "on top, and no window made anew";
-    // Nor when they come back from the tray.
+    // Nor when they come back from the tray, having lost the state while hidden.
     ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
     ASSERT_TRUE(Desktop::WaitFor([&] { return !desk->Describe(main.id)->viewable; }));
+    desk->DropStates(main.id);
+    for (const Window& w : glued) desk->DropStates(w.id);
     ASSERT_TRUE(desk->Click(desk->Describe(desk->TrayIconOfPlayer())->place.center()));
     EXPECT_TRUE(Desktop::WaitFor([&] { return above(true); })) << "the same windows come back on top";
     ASSERT_TRUE(desk->Click(main.place.topLeft() + QPoint(100, 7)));
