@@ -122,17 +122,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        // A key from the window system reaches its window before any widget: a new key.
-        if (!watched->isWidgetType()) {
+        // A key from the window system reaches its window before any widget, and a release ends
+        // a key: either way the next press is a new key, wherever its event happens to lie.
+        if (event->type() == QEvent::KeyRelease || (event->type() == QEvent::KeyPress && !watched->isWidgetType()))
             keyEvent_ = nullptr;
-            return false;
-        }
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
         // A key the focused widget left travels up to the window; it was taken at its start. Told
         // by the widget it was taken at, not by the focus of the moment: a command or a committed
         // rename that moved the focus would make a parent look like the start, and run it twice.
-        if (event == keyEvent_ && keyStart_ && widget->isAncestorOf(keyStart_)) return false;
+        if (event == keyEvent_ && keyStart_ && widget != keyStart_ && widget->isAncestorOf(keyStart_)) return false;
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
         if (widget != first) return false;
         keyEvent_ = event;
