@@ -1,6 +1,7 @@
 #include "directshow/filter_graph_core.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <QMetaObject>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "platform/media_engine.h"
 #include "platform/media_internal.h"
 #include "platform/network_proxy.h"
+#include "platform/file_names.h"
 
 namespace directshow {
 
@@ -19,22 +21,23 @@ constexpr int kPrerollWaitMs = 20000;
 
 // A DVD is a folder (with VIDEO_TS in it, or VIDEO_TS itself), an image or a device.
 QByteArray DvdDeviceOf(const QString& name, HRESULT* failure) {
-    const QFileInfo info(name);
-    if (!info.exists()) {
+    if (!platform::NameExists(name)) {
         *failure = HRESULT_FILE_NOT_FOUND;
         return {};
     }
-    return QFile::encodeName(info.absoluteFilePath());
+    return platform::NativePath(QFileInfo(name).absoluteFilePath());
 }
 
 QByteArray UriOf(const QString& name, HRESULT* failure) {
     if (name.contains(QLatin1String("://"))) return name.toUtf8();
-    const QFileInfo info(name);
-    if (!info.isFile()) {
+    // By the name's own bytes: a GBK name has no UTF-8 spelling that opens it.
+    const QByteArray native = platform::NativePath(name);
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         *failure = HRESULT_FILE_NOT_FOUND;
         return {};
     }
-    gchar* uri = gst_filename_to_uri(info.absoluteFilePath().toUtf8().constData(), nullptr);
+    gchar* uri = gst_filename_to_uri(native.constData(), nullptr);
     QByteArray out(uri ? uri : "");
     g_free(uri);
     return out;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <atomic>
 #include <thread>
 
@@ -184,22 +185,31 @@ TEST_F(PlaybackEnginesTest, FilterGraphPlaysPausesAndStopsAnMp3) {
 // finds them, shows them readable, plays them through the filter graph and the plug-in pair,
 // saves them under their own bytes and plays them again from the saved list.
 TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayedAgain) {
+    // The frame-grabbing graph opens files by a path of its own: it is in the round too.
+    Decoders("DECODE0=*.wav\r\nDECODE3=*.mkv\r\nDECODE5=*.mp3\r\n");
+    Ctrl->ReadDecoderLists();
     const QByteArray folder = QFile::encodeName(dir_.path()) + "/\xD2\xF4\xC0\xD6";  // 音乐 in GBK
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     const QByteArray mp3 = folder + "/gbk\xD6\xD0\xCE\xC4.mp3", wav = folder + "/\x80\xFF.wav";
-    for (const auto& [from, to] : {std::pair{mp3_, mp3}, std::pair{wav_, wav}})
+    const QByteArray mkv = folder + "/\xCA\xD3\xC6\xB5.mkv";  // 视频
+    for (const auto& [from, to] : {std::pair{mp3_, mp3}, std::pair{wav_, wav}, std::pair{mkv_, mkv}})
         ASSERT_EQ(::link(QFile::encodeName(from).constData(), to.constData()), 0) << to.toStdString();
     ListBox1->UseReverse = false;
     ListBox1->SearchFile(dir_.path() + u"/音乐/"_qs, true);
     const QString shownFolder = dir_.path() + u"/音乐/"_qs;
-    const QStringList entries{"<?" + shownFolder + u"\uEF80\uEFFF.wav"_qs + "?>", "<?" + shownFolder + u"gbk中文.mp3"_qs + "?>"};
-    ASSERT_EQ(ListBox1->Items(), entries);
-    EXPECT_EQ(ListBox1->GetTitle(1), u"gbk中文"_qs);
+    const QStringList shown{"<?" + shownFolder + u"\uEF80\uEFFF.wav"_qs + "?>", "<?" + shownFolder + u"gbk中文.mp3"_qs + "?>",
+                            "<?" + shownFolder + u"视频.mkv"_qs + "?>"};
+    ASSERT_EQ(QSet<QString>(ListBox1->Items().begin(), ListBox1->Items().end()), QSet<QString>(shown.begin(), shown.end()));
+    const QStringList entries = ListBox1->Items();
+    EXPECT_EQ(ListBox1->GetTitle(entries.indexOf(shown[1])), u"gbk中文"_qs);
+    const auto engineOf = [](const QString& entry) {
+        return entry.contains(".wav") ? Engine::Winamp : entry.contains(".mkv") ? Engine::FrameGrabbing : Engine::DirectShow;
+    };
     const auto playsEach = [&](const char* when) {
-        for (int row : {0, 1}) {
+        for (int row = 0; row < ListBox1->Items().size(); ++row) {
             run_->PlayIndex(row);
             EXPECT_TRUE(WaitFor([this] { return Started(); })) << when << " " << row << messages_.join('|').toStdString();
-            EXPECT_EQ(run_->EngineCode, row == 0 ? Engine::Winamp : Engine::DirectShow) << when;
+            EXPECT_EQ(run_->EngineCode, engineOf(ListBox1->Item(row))) << when << " " << row;
             run_->Stop();
         }
         EXPECT_TRUE(messages_.isEmpty()) << when << messages_.join('|').toStdString();
@@ -209,10 +219,13 @@ TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayed
     EXPECT_TRUE(dir_.read("saved.kpl").contains(mp3.mid(QFile::encodeName(dir_.path()).size()) + "?>"))
         << "the list holds the name's own bytes";
     ListBox1->loadList(dir_.file("saved.kpl"), true);
-    ASSERT_EQ(ListBox1->Items().size(), 2);
-    EXPECT_TRUE(ListBox1->Item(0).startsWith(entries[0])) << ListBox1->Item(0).toStdString();
-    EXPECT_TRUE(ListBox1->Item(1).startsWith(entries[1])) << ListBox1->Item(1).toStdString();
+    ASSERT_EQ(ListBox1->Items().size(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(ListBox1->Item(row).startsWith(entries[row])) << ListBox1->Item(row).toStdString();
     playsEach("read back");
+    // Qt cannot name these files to remove them with the test's folder.
+    for (const QByteArray& name : {mp3, wav, mkv}) ::unlink(name.constData());
+    ::rmdir(folder.constData());
 }
 
 TEST_F(PlaybackEnginesTest, MediaPlayerAndRealAudioPauseAndResume) {
