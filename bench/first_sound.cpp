@@ -239,7 +239,9 @@ int RunTable(int runs, const QString& install, const QString& home, const std::s
     }
     std::printf("program: %s\nfloor: %s\nplatform: %s, sink: fakesink, median of %d runs\n", qPrintable(install),
                 qPrintable(floor), qgetenv("QT_QPA_PLATFORM").constData(), runs);
-    std::printf("sound server: %s\n", heard.server ? bench::SoundServer::kHow : "none (pulseaudio and parec not found)");
+    std::printf("sound server: %s\n", heard.server ? bench::SoundServer::kHow
+                                                  : "none (pulseaudio or parec missing, or the server did not start): "
+                                                    "the rows through the sound server are skipped");
     std::vector<std::pair<QString, Figures>> table;
     for (const Column& c : columns) table.emplace_back(c.name, c.figures);
     PrintTable(table);

@@ -178,4 +178,22 @@ bool ReadFolderNames(const QString& folder, QList<FolderName>* names, QString* e
     return true;
 }
 
+bool ForNamesWithoutLinks(int parent, const QByteArray& folder, const NameAt& pick,
+                          const std::function<void(int folder, const QByteArray& name)>& act) {
+    const int fd = ::openat(parent, folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    QList<QByteArray> picked;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0 && pick(fd, entry->d_name))
+            picked.append(entry->d_name);
+    }
+    for (const QByteArray& name : picked) act(fd, name);
+    return true;
+}
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace platform {
 
@@ -41,5 +42,13 @@ struct FolderName {
 // The entries of a folder ("." and ".." left out) in the order the system lists them. False, with
 // the system's reason (Chinese) in *error, when the folder cannot be read.
 bool ReadFolderNames(const QString& folder, QList<FolderName>* names, QString* error = nullptr);
+
+// For the start-up's clean-up, which must never reach the user's files through a link: opens
+// `folder` (a name under the folder descriptor `parent`, or a path with AT_FDCWD) without
+// following a link, and calls `act` with the folder's descriptor on each name ("." and ".." left
+// out) that `pick` takes, once the listing is read. False when the folder cannot be opened.
+using NameAt = std::function<bool(int folder, const char* name)>;
+bool ForNamesWithoutLinks(int parent, const QByteArray& folder, const NameAt& pick,
+                          const std::function<void(int folder, const QByteArray& name)>& act);
 
 }  // namespace platform

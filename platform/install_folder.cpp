@@ -1,5 +1,6 @@
 #include "platform/install_folder.h"
 
+#include "platform/file_names.h"
 #include "platform/reasons.h"
 #include "platform/text_file.h"
 
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QStringView>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,51 +240,31 @@ bool IsSaveLeftover(const QString& name) {
 // Removes a folder and everything below it without following a link: a link inside is removed
 // as a link, whatever it names.
 void RemoveTreeAt(int parent, const char* name, int depth) {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    QList<QByteArray> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0) names.append(entry->d_name);
-    }
-    for (const QByteArray& child : names) {
-        struct stat st;
-        if (::fstatat(fd, child.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(st.st_mode) && depth < 64) RemoveTreeAt(fd, child.constData(), depth + 1);
-        else ::unlinkat(fd, child.constData(), 0);
-    }
-    ::closedir(dir);
-    ::unlinkat(parent, name, AT_REMOVEDIR);
+    const bool opened = ForNamesWithoutLinks(
+        parent, name, [](int, const char*) { return true; },
+        [depth](int fd, const QByteArray& child) {
+            struct stat st;
+            if (::fstatat(fd, child.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+            if (S_ISDIR(st.st_mode) && depth < 64) RemoveTreeAt(fd, child.constData(), depth + 1);
+            else ::unlinkat(fd, child.constData(), 0);
+        });
+    if (opened) ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 // A skin install killed half-way left its staging folder (".installing-" and six letters or
 // digits) for good, megabytes of unpacked pictures.
 void RemoveSkinStagingLeftovers(const QString& skins) {
-    const int fd = ::open(QFile::encodeName(skins).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
     const QByteArray prefix(kSkinStagingPrefix);
-    QList<QByteArray> leftovers;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
+    const auto isLeftover = [&prefix](int fd, const char* entry) {
+        const QByteArray name(entry);
         const QByteArray tag = name.mid(prefix.size());
         struct stat st;
-        if (name.startsWith(prefix) && tag.size() == 6 &&
-            std::all_of(tag.begin(), tag.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
-            ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_uid == ::geteuid())
-            leftovers.append(name);
-    }
-    for (const QByteArray& name : leftovers) RemoveTreeAt(fd, name.constData(), 0);
-    ::closedir(dir);
+        return name.startsWith(prefix) && tag.size() == 6 &&
+               std::all_of(tag.begin(), tag.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+               ::fstatat(fd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    };
+    ForNamesWithoutLinks(AT_FDCWD, QFile::encodeName(skins), isLeftover,
+                         [](int fd, const QByteArray& name) { RemoveTreeAt(fd, name.constData(), 0); });
 }
 
 }  // namespace

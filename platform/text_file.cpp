@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -265,22 +264,14 @@ bool IsSaveTemporary(QStringView fileName) {
 // The folder is opened without following a link and each name is looked at without following
 // one: a folder of ours that is a link to one of the user's is not ours to clean.
 void RemoveSaveTemporaries(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    QList<QByteArray> temporaries;
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat st;
-        if (IsSaveTemporary(QFile::decodeName(entry->d_name)) &&
-            ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            temporaries.append(entry->d_name);
-    }
-    for (const QByteArray& name : temporaries) ::unlinkat(fd, name.constData(), 0);
-    ::closedir(dir);
+    ForNamesWithoutLinks(
+        AT_FDCWD, QFile::encodeName(folder),
+        [](int fd, const char* name) {
+            struct stat st;
+            return IsSaveTemporary(QFile::decodeName(name)) && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISREG(st.st_mode);
+        },
+        [](int fd, const QByteArray& name) { ::unlinkat(fd, name.constData(), 0); });
 }
 
 QString DecodeText(const QByteArray& bytes, TextEncoding* found) {

@@ -3,6 +3,7 @@
 // files that cannot play end in their message instead of a hang.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -223,6 +224,17 @@ TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayed
     for (int row = 0; row < 3; ++row)
         EXPECT_TRUE(ListBox1->Item(row).startsWith(entries[row])) << ListBox1->Item(row).toStdString();
     playsEach("read back");
+
+    // One that is there but does not play is said as such, not as a missing file.
+    const int empty = ::open((folder + "/\xBF\xD5.wav").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(empty, 0);
+    ::close(empty);
+    messages_.clear();
+    ListBox1->SetItems({"<?" + shownFolder + u"空.wav"_qs + "?>"});
+    run_->PlayIndex(0);
+    ASSERT_TRUE(WaitFor([this] { return !messages_.isEmpty(); }, 10000));
+    ::unlink((folder + "/\xBF\xD5.wav").constData());
+    EXPECT_EQ(messages_, QStringList{u"不能播放:文件格式错误、不能播放！　　\r不支持这种文件格式。"_qs});
     // Qt cannot name these files to remove them with the test's folder.
     for (const QByteArray& name : {mp3, wav, mkv}) ::unlink(name.constData());
     ::rmdir(folder.constData());

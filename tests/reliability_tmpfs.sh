@@ -94,30 +94,34 @@ copy_install() {
 use_case skin
 prog=$work/mnt-rw
 copy_install "$prog"
-python3 - "$work/big.wsz" <<'EOF'
+# The archive is made with python3 where it is there (no package of the set-up brings it); the
+# folder a kill leaves is made by hand otherwise.
+left=""
+if command -v python3 >/dev/null && python3 - "$work/big.wsz" <<'EOF'
 import os, sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
     z.writestr("main.bmp", b"BM" + os.urandom(64 * 1024))
     for i in range(90):
         z.writestr("extra%02d.bmp" % i, os.urandom(128 * 1024))
 EOF
-left=""
-for delay in 0.05 0.075 0.1 0.125 0.15 0.175 0.2 0.225 0.25 0.275 0.3 0.35 0.4 0.5 0.6; do
-    start "$prog/velmora" "$work/skin.err" || break
-    "$prog/velmora" "$work/big.wsz" 2>/dev/null &
-    second=$!
-    sleep "$delay"
-    kill -9 "$player"
-    # A second start that had not handed over yet would become the player: it goes too.
-    kill -9 "$second" 2>/dev/null
-    wait "$player" "$second" 2>/dev/null
-    left=$(ls -d "$prog"/skins/.installing-* 2>/dev/null | head -1)
-    [ -n "$left" ] && echo "note [skin]: a kill $delay s into the hand-over left $(du -sh "$left" | cut -f1) in ${left##*/}" && break
-    rm -f "$prog/skins/big.wsz"
-done
+then
+    for delay in 0.05 0.075 0.1 0.125 0.15 0.175 0.2 0.225 0.25 0.275 0.3 0.35 0.4 0.5 0.6; do
+        start "$prog/velmora" "$work/skin.err" || break
+        "$prog/velmora" "$work/big.wsz" 2>/dev/null &
+        second=$!
+        sleep "$delay"
+        kill -9 "$player"
+        # A second start that had not handed over yet would become the player: it goes too.
+        kill -9 "$second" 2>/dev/null
+        wait "$player" "$second" 2>/dev/null
+        left=$(ls -d "$prog"/skins/.installing-* 2>/dev/null | head -1)
+        [ -n "$left" ] && echo "note [skin]: a kill $delay s into the hand-over left $(du -sh "$left" | cut -f1) in ${left##*/}" && break
+        rm -f "$prog/skins/big.wsz"
+    done
+fi
 if [ -z "$left" ]; then
     echo "note [skin]: no kill landed inside the install; the folder a kill leaves is made by hand"
-    mkdir -p "$prog/skins/.installing-Ab12Cd" && cp "$work/big.wsz" "$prog/skins/.installing-Ab12Cd/main.bmp"
+    mkdir -p "$prog/skins/.installing-Ab12Cd/sub" && head -c 65536 /dev/urandom >"$prog/skins/.installing-Ab12Cd/main.bmp"
 fi
 if start "$prog/velmora" "$work/skin.err"; then
     ls -d "$prog"/skins/.installing-* >/dev/null 2>&1 && fail "the staging folder of a killed install is still there"

@@ -49,6 +49,10 @@ private:
     bool changed_ = false;
 };
 
+// Sets or clears the file's immutable flag, which even root cannot write past (root ignores
+// modes). False where the file system or the user's powers do not allow it.
+bool MakeImmutable(const QString& path, bool on);
+
 // Absolute path of a helper program built beside the tests.
 QString helperProgram(const QString& name);
 

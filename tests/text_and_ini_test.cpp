@@ -11,9 +11,6 @@
 #include <iconv.h>
 #include <random>
 #include <sys/inotify.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/file_names.h"
@@ -26,13 +23,13 @@
 
 using platform::TIniFile;
 using testing_support::FileSizeLimit;
+using testing_support::MakeImmutable;
 using testing_support::TempFolder;
 
 namespace {
 
 std::string Std(const QString& s) { return s.toStdString(); }
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 
 TEST(TextCodec, Gb18030MatchesKnownGb2312BytesAndRoundTrips) {
     EXPECT_EQ(platform::EncodeGb18030(U("中")), QByteArray("\xD6\xD0"));
@@ -109,17 +106,6 @@ TEST(TextLines, FailedWriteKeepsTheOldFileAndSaysWhy) {
 
 // Root ignores modes but not an immutable file: the new file is made beside it and only the
 // rename fails, the last step a writer could ignore and report as success.
-bool MakeImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
-
 TEST(TextLines, AFailedRenameIsAFailedSaveAndLeavesNoTemporary) {
     TempFolder dir;
     dir.write("setup.ini", "old\r\n");

@@ -14,9 +14,6 @@
 #include <QProcess>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "dialogs/associations.h"
@@ -32,6 +29,7 @@
 
 using platform::RootKey;
 using platform::TRegistry;
+using testing_support::MakeImmutable;
 using testing_support::TempFolder;
 using uninstall::Outcome;
 
@@ -481,17 +479,6 @@ TEST_F(UninstallTest, AFirstRunOfANewUserLeavesNothingAfterTheUninstall) {
 }
 
 // Root ignores permissions: an immutable file is what it cannot remove.
-bool MakeImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
-
 TEST_F(UninstallTest, WhatCouldNotBeRemovedIsListedNotReportedAsSuccess) {
     const QString stuck = install_ + "Plugins/input.dll";
     if (::geteuid() == 0) {

@@ -1,7 +1,7 @@
 // TRun: opening an entry in its engine, the open wait, and the start of playing.
 #include <QFile>
-#include <QFileInfo>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -215,11 +215,12 @@ bool TRun::OpenWinamp(const QString& path) {
     ClearReportedStreamInfo();
     if (const int result = Winamp->In()->Play(file.constData()); result != 0) {
         // The plug-in tells only a source that is not there (-1) from other failures.
-        const bool missing = result == -1 || (!IsStream() && !QFileInfo::exists(path));
+        // Looked at by the file's own bytes: Qt took a GBK name that failed to play for a missing file.
+        const bool missing = result == -1 || (!IsStream() && ::access(file.constData(), F_OK) != 0);
         const auto failure = missing ? platform::MediaFailure::NotFound
                              : IsStream() ? platform::MediaFailure::CannotConnect
-                             : !QFileInfo(path).isReadable() ? platform::MediaFailure::NoAccess
-                                                             : platform::MediaFailure::Unsupported;
+                             : ::access(file.constData(), R_OK) != 0 ? platform::MediaFailure::NoAccess
+                                                                     : platform::MediaFailure::Unsupported;
         FailEntry(platform::FailureReason(failure), QStringLiteral("the input plug-in cannot play it (error %1)").arg(result));
         return false;
     }
