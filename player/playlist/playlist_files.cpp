@@ -1,12 +1,12 @@
 // Playlist files: .kpl, .m3u, .pls and other text lists.
 #include "player/playlist/playlist_files.h"
 
-#include "platform/file_names.h"
 #include "platform/reasons.h"
 #include "platform/text_file.h"
 #include "player/playlist/playlist_item.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
@@ -106,7 +106,7 @@ int CountExisting(const QString& text, bool kpl, const QStringList& masks) {
     const auto check = [&](QStringView path) {
         if (tried >= 256 || QtPrivate::isAscii(path)) return;
         ++tried;
-        if (platform::NameExists(path.toString())) ++found;
+        if (QFileInfo::exists(path.toString())) ++found;
     };
     if (kpl) ForEachLine(text, [&](QStringView line) { check(PathField(line)); });
     else ForEachListPath(text, masks, check);
