@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -182,17 +183,27 @@ TEST_F(PlaybackEnginesTest, FilterGraphPlaysPausesAndStopsAnMp3) {
 
 // Names from Chinese Windows disks are GBK bytes, and some names are no text at all: a folder add
 // finds them, shows them readable, plays them through the filter graph and the plug-in pair,
-// saves them under their own bytes and plays them again from the saved list.
+// saves them under their own bytes and plays them again from the saved list. A Video CD track
+// under such a name is sized as any other: kept when big, passed over when small.
 TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayedAgain) {
+    Decoders("DECODE0=*.wav\r\nDECODE1=*.rm\r\nDECODE2=*.ogg;*.mkv\r\nDECODE5=*.mp3;*.mp4\r\nDECODE3=*.dat\r\n");
+    Ctrl->ReadDecoderLists();
     const QByteArray folder = QFile::encodeName(dir_.path()) + "/\xD2\xF4\xC0\xD6";  // 音乐 in GBK
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     const QByteArray mp3 = folder + "/gbk\xD6\xD0\xCE\xC4.mp3", wav = folder + "/\x80\xFF.wav";
     for (const auto& [from, to] : {std::pair{mp3_, mp3}, std::pair{wav_, wav}})
         ASSERT_EQ(::link(QFile::encodeName(from).constData(), to.constData()), 0) << to.toStdString();
+    for (const auto& [name, size] : {std::pair{QByteArray("/\xD6\xD0.dat"), 6 << 20}, std::pair{QByteArray("/\xCE\xC4.dat"), 4 << 20}}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
     ListBox1->UseReverse = false;
     ListBox1->SearchFile(dir_.path() + u"/音乐/"_qs, true);
     const QString shownFolder = dir_.path() + u"/音乐/"_qs;
-    const QStringList entries{"<?" + shownFolder + u"\uEF80\uEFFF.wav"_qs + "?>", "<?" + shownFolder + u"gbk中文.mp3"_qs + "?>"};
+    const QStringList entries{"<?" + shownFolder + u"\uEF80\uEFFF.wav"_qs + "?>", "<?" + shownFolder + u"gbk中文.mp3"_qs + "?>",
+                              "<?" + shownFolder + u"中.dat"_qs + "?>"};
     ASSERT_EQ(ListBox1->Items(), entries);
     EXPECT_EQ(ListBox1->GetTitle(1), u"gbk中文"_qs);
     const auto playsEach = [&](const char* when) {
@@ -209,9 +220,8 @@ TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayed
     EXPECT_TRUE(dir_.read("saved.kpl").contains(mp3.mid(QFile::encodeName(dir_.path()).size()) + "?>"))
         << "the list holds the name's own bytes";
     ListBox1->loadList(dir_.file("saved.kpl"), true);
-    ASSERT_EQ(ListBox1->Items().size(), 2);
-    EXPECT_TRUE(ListBox1->Item(0).startsWith(entries[0])) << ListBox1->Item(0).toStdString();
-    EXPECT_TRUE(ListBox1->Item(1).startsWith(entries[1])) << ListBox1->Item(1).toStdString();
+    ASSERT_EQ(ListBox1->Items().size(), 3);
+    for (int row : {0, 1, 2}) EXPECT_TRUE(ListBox1->Item(row).startsWith(entries[row])) << ListBox1->Item(row).toStdString();
     playsEach("read back");
 }
 
