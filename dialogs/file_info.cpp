@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "dialogs/dialog_window.h"
 #include "dialogs/id3v1_tag.h"
 #include "platform/media_tags.h"
 #include "platform/message_box.h"
@@ -78,6 +79,7 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TF
     });
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { SetMP3Tag(ui_->Edit1->text()); });
+    dialogs::MakeFixedDialog(*this);
 }
 
 TForm10::~TForm10() = default;

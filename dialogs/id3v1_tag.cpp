@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "platform/file_names.h"
 #include "platform/in_place_file.h"
 #include "platform/text_file.h"
 
@@ -22,8 +23,6 @@ QString FieldText(const QByteArray& block, int at, int length) {
     while (end > start && IsPadding(text[end - 1])) --end;
     return text.mid(start, end - start);
 }
-
-QString Reason(const QFile& file) { return file.fileName() + QStringLiteral("：") + platform::FileReason(file); }
 
 bool Fail(QString* error, const QString& reason) {
     if (error) *error = reason;
@@ -85,14 +84,12 @@ QByteArray BuildId3v1(const Id3v1Tag& tag) {
 }
 
 TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
-    // A FIFO named like a song held the dialog's open, and the window, until a writer came.
-    if (platform::IsSpecialFile(path)) {
-        Fail(error, path + QStringLiteral("：不是普通文件"));
-        return TagRead::Error;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(error, Reason(file));
+    // Opened by the name's own bytes: Qt's own open missed every name that is not UTF-8. A FIFO
+    // named like a song held the dialog's open, and the window, until a writer came.
+    QFile file;
+    QString reason;
+    if (!platform::OpenForReading(path, &file, &reason)) {
+        Fail(error, path + QStringLiteral("：") + reason);
         return TagRead::Error;
     }
     // Too short to hold the tag: said, as any other failed read of the tag is, and nothing shown.
@@ -100,13 +97,9 @@ TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
         Fail(error, path + QStringLiteral("：文件不足128字节，读取超出了文件末尾"));
         return TagRead::Error;
     }
-    if (!file.seek(file.size() - kId3v1Size)) {
-        Fail(error, Reason(file));
-        return TagRead::Error;
-    }
-    const QByteArray block = file.read(kId3v1Size);
+    const QByteArray block = file.seek(file.size() - kId3v1Size) ? file.read(kId3v1Size) : QByteArray();
     if (block.size() != kId3v1Size) {
-        Fail(error, Reason(file));
+        Fail(error, path + QStringLiteral("：") + platform::FileReason(file));
         return TagRead::Error;
     }
     const std::optional<Id3v1Tag> found = ParseId3v1(block);
@@ -116,7 +109,7 @@ TagRead ReadId3v1File(const QString& path, Id3v1Tag* tag, QString* error) {
 }
 
 bool WriteId3v1File(const QString& path, const Id3v1Tag& tag, bool appendWhenMissing, QString* error) {
-    if (!QFile::exists(path)) return Fail(error, path + QStringLiteral("：文件不存在"));
+    if (!platform::NameExists(path)) return Fail(error, path + QStringLiteral("：文件不存在"));
     if (platform::IsSpecialFile(path)) return Fail(error, path + QStringLiteral("：不是普通文件"));
     platform::InPlaceFile file(path);
     if (!file.isOpen()) return Fail(error, file.error());

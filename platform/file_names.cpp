@@ -2,6 +2,7 @@
 
 #include "platform/reasons.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
@@ -139,6 +140,24 @@ QString CurrentFolder() {
 }
 
 bool NameExists(const QString& path) { return Exists(NativePath(path)); }
+
+qint64 FileSize(const QString& path) {
+    struct stat st;
+    return ::stat(NativePath(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+bool OpenForReading(const QString& path, QFile* file, QString* error) {
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    QString reason;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) reason = ErrnoReason(errno);
+    else if (!S_ISREG(st.st_mode)) reason = QStringLiteral("不是普通文件");
+    else if (file->open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) return true;
+    else reason = file->errorString();
+    if (fd >= 0) ::close(fd);
+    if (error) *error = reason;
+    return false;
+}
 
 bool ReadFolderNames(const QString& folder, QList<FolderName>* names, QString* error) {
     names->clear();

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <functional>
 
+class QFile;
+
 namespace platform {
 
 // The text of a name or path: UTF-8 where a part between "/" is valid UTF-8; otherwise that part
@@ -31,6 +33,15 @@ QString CurrentFolder();
 
 // Whether a name is there at all (lstat on its own bytes; a dangling link counts).
 bool NameExists(const QString& path);
+
+// The size of a file named by its own bytes (stat: a link counts as what it names); -1 when it
+// is not there.
+qint64 FileSize(const QString& path);
+
+// Opens a regular file by its own bytes for reading into *file, which then closes it. False, with
+// the system's reason (Chinese) in *error, when it cannot be opened or is not a regular file: a
+// FIFO named like a song would hold the open until a writer came.
+bool OpenForReading(const QString& path, QFile* file, QString* error = nullptr);
 
 struct FolderName {
     QString name;

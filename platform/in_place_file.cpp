@@ -1,12 +1,12 @@
 #include "platform/in_place_file.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_names.h"
 #include "platform/reasons.h"
 
 namespace platform {
@@ -53,7 +53,7 @@ int WriteAll(int fd, const QByteArray& bytes, off_t at) {
 
 InPlaceFile::InPlaceFile(const QString& path) : path_(path) {
     int err = 0;
-    const int fd = OpenWritable(QFile::encodeName(path), &err);
+    const int fd = OpenWritable(NativePath(path), &err);
     if (fd < 0) {
         error_ = path + QStringLiteral("：") + ErrnoReason(err);
         return;

@@ -2,8 +2,7 @@
 
 #include <gst/pbutils/pbutils.h>
 
-#include <QUrl>
-
+#include "platform/file_names.h"
 #include "platform/media_internal.h"
 
 namespace platform {
@@ -27,9 +26,13 @@ bool DiscoverMediaTags(const QString& path, MediaTags* tags, int timeoutMs) {
     const DiscovererRef discoverer(gst_discoverer_new(static_cast<GstClockTime>(timeoutMs) * GST_MSECOND, &raw));
     const ErrorRef error(raw);
     if (!discoverer) return false;
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    // The URI of the name's own bytes: one made from the text missed every name that is not UTF-8.
     raw = nullptr;
-    const InfoRef info(gst_discoverer_discover_uri(discoverer.get(), uri.constData(), &raw));
+    const TextRef uri(gst_filename_to_uri(NativePath(path).constData(), &raw));
+    const ErrorRef uriError(raw);
+    if (!uri) return false;
+    raw = nullptr;
+    const InfoRef info(gst_discoverer_discover_uri(discoverer.get(), uri.get(), &raw));
     const ErrorRef discoverError(raw);
     if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK) return false;
     const GstTagList* list = gst_discoverer_info_get_tags(info.get());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -70,6 +73,15 @@ protected:
     QStringList messages_;
 };
 
+// A file under the name's own bytes, which Qt's own file calls cannot reach when they are not UTF-8.
+void WriteNative(const QByteArray& name, const QByteArray& bytes) {
+    std::ofstream(name.toStdString(), std::ios::binary).write(bytes.constData(), bytes.size());
+}
+QByteArray ReadNative(const QByteArray& name) {
+    std::ifstream in(name.toStdString(), std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
 QByteArray Tagged(const QByteArray& audio) {
     QByteArray tag = "TAG" + QByteArray("Rock").leftJustified(30, '\0') + QByteArray(30, '\0') + QByteArray(30, '\0') +
                      "1999" + QByteArray(30, '\0');
@@ -86,8 +98,19 @@ TEST(Taggable, ExtensionInDecoderListsAndNoUrl) {
 }
 
 TEST_F(FileInfoTest, ShowsTagAndSavesOnlyTheTagBlock) {
+    // A fixed dialog with a close button only, at the form's own size, which a long path keeps.
+    const QSize size = form_.size();
+    EXPECT_GE(size.width(), 360);
+    EXPECT_GE(size.height(), 300);
+    EXPECT_EQ(form_.minimumSize(), form_.maximumSize());
+    EXPECT_FALSE(form_.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(form_.windowFlags() & Qt::WindowCloseButtonHint);
+    form_.Load("<?/" + QString(40, u'x') + "/" + QString(40, u'y') + ".mp3?>", "*.mp3");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_.size(), size);
     const QByteArray audio(4096, 'a');
     dir_.write("a.mp3", Tagged(audio));
+    messages_.clear();
     form_.Load("<*x*><?" + dir_.file("a.mp3") + "?>", "*.mp3");
     EXPECT_EQ(Text("Edit1"), dir_.file("a.mp3"));
     EXPECT_EQ(Text("Edit2"), "Rock");
@@ -203,33 +226,41 @@ TEST_F(FileInfoTest, ThePathsMenuHasOneHiddenItemAndOpensNothing) {
 }
 
 // A title typed for an MP3 without the tag is appended and read back by GStreamer; the audio
-// bytes stay as they were.
+// bytes stay as they were. So too under a name in GBK bytes, as copied from a Chinese Windows disk.
 TEST_F(FileInfoTest, TitleTypedForUntaggedMp3ReadBackByGStreamer) {
-    const QString path = MakeMedia(dir_.path(), "tone", MediaKind::Mp3, 0.5);
-    ASSERT_FALSE(path.isEmpty());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray audio = file.readAll();
-    file.close();
-    form_.Load("<?" + path + "?>", "*.mp3");
-    WaitForTags();
-    ASSERT_TRUE(SaveEnabled()) << "the file opened as media, so a tag may be added";
-    Type("Edit2", "Sunny Day");
-    Type("Edit3", QStringLiteral("晴天"));
-    form_.SetMP3Tag(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray after = file.readAll();
-    EXPECT_EQ(QCryptographicHash::hash(after.left(audio.size()), QCryptographicHash::Sha256),
-              QCryptographicHash::hash(audio, QCryptographicHash::Sha256));
-    EXPECT_EQ(after.size(), audio.size() + 128);
-    platform::MediaTags tags;
-    ASSERT_TRUE(platform::DiscoverMediaTags(path, &tags));
-    EXPECT_EQ(tags.title, "Sunny Day");
-    // GStreamer takes the tag's bytes in the encoding it is told.
-    qputenv("GST_ID3V1_TAG_ENCODING", "GB18030");
-    ASSERT_TRUE(platform::DiscoverMediaTags(path, &tags));
-    qunsetenv("GST_ID3V1_TAG_ENCODING");
-    EXPECT_EQ(tags.artist, QStringLiteral("晴天"));
+    const QString made = MakeMedia(dir_.path(), "tone", MediaKind::Mp3, 0.5);
+    ASSERT_FALSE(made.isEmpty());
+    const QByteArray audio = ReadNative(QFile::encodeName(made));
+    const QByteArray gbk = QFile::encodeName(dir_.path()) + "/gbk\xD6\xD0\xCE\xC4.mp3";
+    WriteNative(gbk, audio);
+    for (const auto& [path, native] : {std::pair{made, QFile::encodeName(made)},
+                                       std::pair{dir_.path() + QStringLiteral("/gbk中文.mp3"), gbk}}) {
+        SCOPED_TRACE(native.toStdString());
+        messages_.clear();
+        form_.Load("<?" + path + "?>", "*.mp3");
+        WaitForTags();
+        ASSERT_TRUE(SaveEnabled()) << "the file opened as media, so a tag may be added";
+        Type("Edit2", "Sunny Day");
+        Type("Edit3", QStringLiteral("晴天"));
+        form_.findChild<QPushButton*>("Button2")->click();
+        EXPECT_EQ(messages_, QStringList({QStringLiteral("完成更新ID3信息！  ")}));
+        const QByteArray after = ReadNative(native);
+        EXPECT_EQ(QCryptographicHash::hash(after.left(audio.size()), QCryptographicHash::Sha256),
+                  QCryptographicHash::hash(audio, QCryptographicHash::Sha256));
+        EXPECT_EQ(after.size(), audio.size() + 128);
+        platform::MediaTags tags;
+        ASSERT_TRUE(platform::DiscoverMediaTags(path, &tags));
+        EXPECT_EQ(tags.title, "Sunny Day");
+        // GStreamer takes the tag's bytes in the encoding it is told.
+        qputenv("GST_ID3V1_TAG_ENCODING", "GB18030");
+        ASSERT_TRUE(platform::DiscoverMediaTags(path, &tags));
+        qunsetenv("GST_ID3V1_TAG_ENCODING");
+        EXPECT_EQ(tags.artist, QStringLiteral("晴天"));
+        // Opened again, the dialog reads the tag it wrote.
+        form_.Load("<?" + path + "?>", "*.mp3");
+        EXPECT_EQ(Text("Edit2"), "Sunny Day");
+        EXPECT_EQ(Text("Edit3"), QStringLiteral("晴天"));
+    }
 }
 
 TEST_F(FileInfoTest, FileWithoutTagShowsWhatGStreamerReads) {

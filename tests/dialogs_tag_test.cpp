@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+#include <fstream>
+#include <iterator>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +35,15 @@ QByteArray Audio(int bytes) {
 }
 
 QByteArray Sum(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+// A file under the name's own bytes, which Qt's own file calls cannot reach when they are not UTF-8.
+void WriteNative(const QByteArray& name, const QByteArray& bytes) {
+    std::ofstream(name.toStdString(), std::ios::binary).write(bytes.constData(), bytes.size());
+}
+QByteArray ReadNative(const QByteArray& name) {
+    std::ifstream in(name.toStdString(), std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
 
 TEST(Id3v1Parse, FieldsTrimmedOfPaddingAndGenreAsByte) {
     const auto tag = dialogs::ParseId3v1(Block("Rock"));
@@ -129,6 +140,19 @@ TEST_F(Id3v1File, ReplacesOnlyARealTagAndKeepsAudio) {
     Id3v1Tag tag;
     ASSERT_EQ(dialogs::ReadId3v1File(dir_.file("a.mp3"), &tag), dialogs::TagRead::Found);
     EXPECT_EQ(tag.title, "New");
+    // A name in GBK bytes, as copied from a Chinese Windows disk, is read and written under its
+    // own bytes, and no UTF-8 twin is made.
+    const QByteArray gbk = QFile::encodeName(dir_.path()) + "/gbk\xD6\xD0\xCE\xC4.mp3";
+    WriteNative(gbk, audio + Block("Old"));
+    const QString shown = dir_.path() + QStringLiteral("/gbk中文.mp3");
+    ASSERT_EQ(dialogs::ReadId3v1File(shown, &tag), dialogs::TagRead::Found);
+    EXPECT_EQ(tag.title, "Old");
+    QString error;
+    ASSERT_TRUE(dialogs::WriteId3v1File(shown, {"New", "B", "C", "2000", "", 3, 0}, true, &error)) << error.toStdString();
+    const QByteArray gbkAfter = ReadNative(gbk);
+    ASSERT_EQ(gbkAfter.size(), audio.size() + 128);
+    EXPECT_EQ(gbkAfter.mid(audio.size(), 6), "TAGNew");
+    EXPECT_FALSE(QFile::exists(shown));
 }
 
 TEST_F(Id3v1File, AppendsWhenThereIsNoTagOrRefuses) {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 
 #include "platform/shared_library.h"
 #include "plugins/explain/explain_dll.h"
@@ -87,6 +89,19 @@ TEST_F(ExplainUnzipTest, UnpacksEveryFileFlatIntoTheFolder) {
     EXPECT_EQ(dir_.read("out/Main.bmp"), "main picture");
     EXPECT_EQ(callbacks_.NumMembers, 2u);
     EXPECT_EQ(callbacks_.TotalSize, 19u);
+    // Unpacked files take the user's umask, as every file the user makes: a private one keeps
+    // them private, an open one lets the group write.
+    for (const auto& [mask, mode] : {std::pair{mode_t(077), 0600}, std::pair{mode_t(002), 0664}}) {
+        QDir(Out()).removeRecursively();
+        QDir(dir_.path()).mkpath("out");
+        const mode_t old = ::umask(mask);
+        const int result = Unzip({zip_writer::File("Main.bmp", "main picture")});
+        ::umask(old);
+        ASSERT_EQ(result, EXPLAIN_OK);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(Out() + "Main.bmp").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(mode)) << "umask " << std::oct << mask;
+    }
 }
 
 // A FIFO named like a skin archive is no archive, and is refused without waiting for a writer.

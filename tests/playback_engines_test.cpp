@@ -184,10 +184,11 @@ TEST_F(PlaybackEnginesTest, FilterGraphPlaysPausesAndStopsAnMp3) {
 
 // Names from Chinese Windows disks are GBK bytes, and some names are no text at all: a folder add
 // finds them, shows them readable, plays them through the filter graph and the plug-in pair,
-// saves them under their own bytes and plays them again from the saved list.
+// saves them under their own bytes and plays them again from the saved list. A Video CD track
+// under such a name is sized as any other: kept when big, passed over when small.
 TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayedAgain) {
     // The frame-grabbing graph opens files by a path of its own: it is in the round too.
-    Decoders("DECODE0=*.wav\r\nDECODE3=*.mkv\r\nDECODE5=*.mp3\r\n");
+    Decoders("DECODE0=*.wav\r\nDECODE3=*.mkv;*.dat\r\nDECODE5=*.mp3\r\n");
     Ctrl->ReadDecoderLists();
     const QByteArray folder = QFile::encodeName(dir_.path()) + "/\xD2\xF4\xC0\xD6";  // 音乐 in GBK
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
@@ -195,11 +196,17 @@ TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayed
     const QByteArray mkv = folder + "/\xCA\xD3\xC6\xB5.mkv";  // 视频
     for (const auto& [from, to] : {std::pair{mp3_, mp3}, std::pair{wav_, wav}, std::pair{mkv_, mkv}})
         ASSERT_EQ(::link(QFile::encodeName(from).constData(), to.constData()), 0) << to.toStdString();
+    for (const auto& [name, size] : {std::pair{QByteArray("/\xD6\xD0.dat"), 6 << 20}, std::pair{QByteArray("/\xCE\xC4.dat"), 4 << 20}}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
     ListBox1->UseReverse = false;
     ListBox1->SearchFile(dir_.path() + u"/音乐/"_qs, true);
     const QString shownFolder = dir_.path() + u"/音乐/"_qs;
     const QStringList shown{"<?" + shownFolder + u"\uEF80\uEFFF.wav"_qs + "?>", "<?" + shownFolder + u"gbk中文.mp3"_qs + "?>",
-                            "<?" + shownFolder + u"视频.mkv"_qs + "?>"};
+                            "<?" + shownFolder + u"视频.mkv"_qs + "?>", "<?" + shownFolder + u"中.dat"_qs + "?>"};
     ASSERT_EQ(QSet<QString>(ListBox1->Items().begin(), ListBox1->Items().end()), QSet<QString>(shown.begin(), shown.end()));
     const QStringList entries = ListBox1->Items();
     EXPECT_EQ(ListBox1->GetTitle(entries.indexOf(shown[1])), u"gbk中文"_qs);
@@ -208,6 +215,7 @@ TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayed
     };
     const auto playsEach = [&](const char* when) {
         for (int row = 0; row < ListBox1->Items().size(); ++row) {
+            if (ListBox1->Item(row).contains(".dat")) continue;  // only sized: its bytes are no track
             run_->PlayIndex(row);
             EXPECT_TRUE(WaitFor([this] { return Started(); })) << when << " " << row << messages_.join('|').toStdString();
             EXPECT_EQ(run_->EngineCode, engineOf(ListBox1->Item(row))) << when << " " << row;
@@ -220,8 +228,8 @@ TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayed
     EXPECT_TRUE(dir_.read("saved.kpl").contains(mp3.mid(QFile::encodeName(dir_.path()).size()) + "?>"))
         << "the list holds the name's own bytes";
     ListBox1->loadList(dir_.file("saved.kpl"), true);
-    ASSERT_EQ(ListBox1->Items().size(), 3);
-    for (int row = 0; row < 3; ++row)
+    ASSERT_EQ(ListBox1->Items().size(), 4);
+    for (int row = 0; row < 4; ++row)
         EXPECT_TRUE(ListBox1->Item(row).startsWith(entries[row])) << ListBox1->Item(row).toStdString();
     playsEach("read back");
 
@@ -236,7 +244,7 @@ TEST_F(PlaybackEnginesTest, NamesThatAreNotUtf8AreAddedShownPlayedSavedAndPlayed
     ::unlink((folder + "/\xBF\xD5.wav").constData());
     EXPECT_EQ(messages_, QStringList{u"不能播放:文件格式错误、不能播放！　　\r不支持这种文件格式。"_qs});
     // Qt cannot name these files to remove them with the test's folder.
-    for (const QByteArray& name : {mp3, wav, mkv}) ::unlink(name.constData());
+    for (const QByteArray& name : {mp3, wav, mkv, folder + "/\xD6\xD0.dat", folder + "/\xCE\xC4.dat"}) ::unlink(name.constData());
     ::rmdir(folder.constData());
 }
 

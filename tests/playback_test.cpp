@@ -3,6 +3,8 @@
 // the arithmetic of volume, progress and seeking.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -418,6 +420,16 @@ TEST_F(PlaybackTest, FlashMovieHeaderAndProjectorTrailer) {
     dir_.write("short.swf", "FWS");
     movie.ReadStageSize(dir_.file("short.swf"), width, height);
     EXPECT_EQ(width, 0);
+    // A movie under a name in GBK bytes, as copied from a Chinese Windows disk, is read by those bytes.
+    const auto writeNative = [this](const QByteArray& name, const QByteArray& bytes) {
+        std::ofstream(QFile::encodeName(dir_.path()).toStdString() + name.toStdString(), std::ios::binary)
+            .write(bytes.constData(), bytes.size());
+    };
+    writeNative("/\xD6\xD0.swf", Movie(0x00, 0x0C));
+    movie.ReadStageSize(dir_.file(QStringLiteral("中.swf")), width, height);
+    EXPECT_EQ(width, 550);
+    movie.ReadFrameTime(dir_.file(QStringLiteral("中.swf")));
+    EXPECT_EQ(movie.MsPerFrame, 125);
 
     const QByteArray swf = Movie(0, 12);
     QByteArray exe = QByteArray(1000, 'x') + swf;
@@ -426,6 +438,9 @@ TEST_F(PlaybackTest, FlashMovieHeaderAndProjectorTrailer) {
     dir_.write("p.exe", exe);
     ASSERT_TRUE(TFlashMovie::ExtractFromExe(dir_.file("p.exe"), dir_.file("out.swf")));
     EXPECT_EQ(dir_.read("out.swf"), swf);
+    writeNative("/\xD6\xD0.exe", exe);
+    ASSERT_TRUE(TFlashMovie::ExtractFromExe(dir_.file(QStringLiteral("中.exe")), dir_.file("out1.swf")));
+    EXPECT_EQ(dir_.read("out1.swf"), swf);
     exe[exe.size() - 8] = 0x57;
     dir_.write("bad.exe", exe);
     EXPECT_FALSE(TFlashMovie::ExtractFromExe(dir_.file("bad.exe"), dir_.file("out2.swf")));

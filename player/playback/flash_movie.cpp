@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "platform/file_names.h"
 #include "player/playback/flash_movie.h"
 
 namespace {
@@ -17,8 +18,8 @@ quint32 LittleEndian32(const char* bytes) {
 
 // The trailer is the magic and the movie length, the movie standing just before it.
 bool TFlashMovie::ExtractFromExe(const QString& exePath, const QString& targetPath) {
-    QFile exe(exePath);
-    if (!exe.open(QIODevice::ReadOnly) || exe.size() < 8) return false;
+    QFile exe;
+    if (!platform::OpenForReading(exePath, &exe) || exe.size() < 8) return false;
     const qint64 size = exe.size();
     if (!exe.seek(size - 8)) return false;
     const QByteArray trailer = exe.read(8);
@@ -41,8 +42,8 @@ bool TFlashMovie::ExtractFromExe(const QString& exePath, const QString& targetPa
 
 void TFlashMovie::ReadFrameTime(const QString& movie) {
     MsPerFrame = 0;
-    QFile file(movie);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(17)) return;
+    QFile file;
+    if (!platform::OpenForReading(movie, &file) || !file.seek(17)) return;
     const QByteArray bytes = file.read(2);
     if (bytes.isEmpty()) return;
     int rate = quint8(bytes[0]);
@@ -53,8 +54,8 @@ void TFlashMovie::ReadFrameTime(const QString& movie) {
 void TFlashMovie::ReadStageSize(const QString& movie, int& width, int& height) {
     width = 0;
     height = 0;
-    QFile file(movie);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(8)) return;
+    QFile file;
+    if (!platform::OpenForReading(movie, &file) || !file.seek(8)) return;
     Stream = &file;
     BitsLeft = 0;
     const int nbits = int(ReadBits(5));

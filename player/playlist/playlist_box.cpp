@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/drives.h"
+#include "platform/file_names.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "player/commands/menu.h"
@@ -253,7 +254,7 @@ public:
             box_->loadList(path, false);
             return Breathe(true);
         }
-        if (ext == QLatin1String(".dat") && QFileInfo(path).size() < kMinDatSize) return true;
+        if (ext == QLatin1String(".dat") && platform::FileSize(path) < kMinDatSize) return true;
         pending_.append(path);
         return Breathe(false);
     }

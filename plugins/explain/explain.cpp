@@ -221,9 +221,11 @@ int Unpacker::UnpackEntry(zip_uint64_t index, const zip_stat_t& stat, const std:
     }
     std::string temp;
     Descriptor out(-1);
+    // 0666 less the user's umask, as any file the user makes: a fixed 0644 opened a private
+    // umask's unpacked files to every user.
     for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
         temp = ".explain-" + std::to_string(getpid()) + "-" + std::to_string(index) + "-" + std::to_string(attempt);
-        out.reset(openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        out.reset(openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (out.get() < 0 && errno != EEXIST) break;
     }
     if (out.get() < 0) {

@@ -451,4 +451,16 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
     EXPECT_FALSE(Desktop::WaitFor([&] { return desk->ActiveWindow() == main; }, 1500))
         << "the main window took over from the settings dialog";
     Shot("settings-after-folder-picker");
+    ASSERT_TRUE(desk->Key("Escape"));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("Velmora Player参数设置"); }));
+
+    // The file information dialog, from the playlist's key.
+    ASSERT_TRUE(desk->Click(Row(0)));
+    ASSERT_TRUE(desk->Key("ctrl+i"));
+    // The listed song is missing: its tag read is refused in a box before the dialog shows.
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Titled("错误").has_value(); }));
+    ASSERT_TRUE(desk->Key("Return"));
+    std::optional<Window> info;
+    ASSERT_TRUE(Desktop::WaitFor([&] { return (info = Titled("文件信息")).has_value(); }));
+    EXPECT_TRUE(Desktop::WaitFor([&] { return fixed(*info); })) << "the file information dialog";
 }
