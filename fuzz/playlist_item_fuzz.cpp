@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckFields(entry);
         const QString made = playlist::MakeEntry(entry);
         // A plain text holding the closing marker, or starting with its ">" (so that "<?>" reads
-        // as one), cannot come back whole; no path or URL looks like that.
-        if (entry.contains(u"<?")) FUZZ_CHECK(made == entry);
+        // as one), cannot come back whole; no path or URL looks like that. A local path is always
+        // wrapped, whatever markers its name holds.
+        if (entry.contains(u"<?") && !entry.startsWith(u'/')) FUZZ_CHECK(made == entry);
         else if (!entry.contains(u"?>") && !entry.startsWith(u'>'))
             FUZZ_CHECK(playlist::PathField(made) == entry);
         total += playlist::EntrySeconds(entry);
