@@ -215,6 +215,41 @@ bool Desktop::StartTray() {
     return up;
 }
 
+bool Desktop::AddTrayThatDocksNothing() {
+    Display* x = X(x_);
+    const ::Window root = DefaultRootWindow(x);
+    const ::Window owner = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(x, "_NET_SYSTEM_TRAY_S0", False);
+    XSetSelectionOwner(x, selection, owner, CurrentTime);
+    // The announcement a tray host sends when it takes the selection; its dock requests are
+    // never read.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = root;
+    event.xclient.message_type = XInternAtom(x, "MANAGER", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(selection);
+    event.xclient.data.l[2] = static_cast<long>(owner);
+    XSendEvent(x, root, False, StructureNotifyMask, &event);
+    XSync(x, False);
+    trayOwner_ = owner;
+    if (XGetSelectionOwner(x, selection) == owner) return true;
+    error_ = "the tray selection was not taken";
+    return false;
+}
+
+bool Desktop::DockRequested() const {
+    Display* x = X(x_);
+    const Atom opcode = XInternAtom(x, "_NET_SYSTEM_TRAY_OPCODE", False);
+    XSync(x, False);
+    XEvent event;
+    bool asked = false;
+    while (trayOwner_ && XCheckTypedWindowEvent(x, trayOwner_, ClientMessage, &event))
+        asked = asked || event.xclient.message_type == opcode;
+    return asked;
+}
+
 bool Desktop::StopPlayer(int ms) {
     if (!player_ || player_->state() == QProcess::NotRunning) return false;
     player_->terminate();

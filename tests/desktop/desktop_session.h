@@ -96,6 +96,11 @@ public:
     std::vector<unsigned long> TrayIconsOfPlayer() const;
     // Starts the tray host now, on a desktop that came up without one.
     bool AddTray() { return StartTray(); }
+    // Takes the tray selection with a window of the test's own that never docks an icon, as a
+    // broken tray host does: the player's icon is in no tray though a tray is there.
+    bool AddTrayThatDocksNothing();
+    // Whether the player has asked that tray to dock an icon since the last time asked.
+    bool DockRequested() const;
 
     // Polls `condition` every 20 ms until it holds or `ms` pass.
     static bool WaitFor(const std::function<bool()>& condition, int ms = 8000);
@@ -130,6 +135,7 @@ private:
     std::vector<std::unique_ptr<QProcess>> helpers_;  // the bus, the server, the manager, the tray
     std::unique_ptr<QProcess> player_;
     mutable unsigned long mainId_ = 0;
+    unsigned long trayOwner_ = 0;  // the tray selection's window of the test's own, or 0
     QByteArray playerOutput_;
 };
 

@@ -97,6 +97,23 @@ TEST_F(DesktopMinimise, WithoutATrayOrAWindowManagerTheWindowsStayOnTheScreen) {
     for (const Window& w : desk->GluedWindows()) EXPECT_TRUE(w.viewable);
 }
 
+// A tray host holds the tray but never takes the icon in: hidden "to the tray", the windows
+// could not come back.
+TEST_F(DesktopMinimise, ATrayThatNeverTakesTheIconInLetsOpenboxMinimiseTheWindows) {
+    Up({.windowManager = true});
+    ASSERT_TRUE(desk->AddTrayThatDocksNothing()) << desk->Error().toStdString();
+    ASSERT_TRUE(desk->StartPlayer({})) << desk->Error().toStdString();
+    const Window main = *desk->MainWindow();
+    const std::vector<Window> glued = desk->GluedWindows();
+    ASSERT_FALSE(glued.empty());
+    ASSERT_TRUE(Desktop::WaitFor([&] { return desk->DockRequested(); })) << "the player has added its icon";
+    ASSERT_TRUE(desk->Click(main.place.topLeft() + kMinimise));
+    ASSERT_TRUE(Desktop::WaitFor([&] { return Iconic(*desk, main.id); })) << "minimised, not hidden to no tray";
+    EXPECT_TRUE(Managed(*desk, main.id)) << "the window manager still lists it";
+    EXPECT_FALSE(desk->HasSkipTaskbar(main.id)) << "a taskbar offers it";
+    for (const Window& w : glued) EXPECT_TRUE(Desktop::WaitFor([&] { return Iconic(*desk, w.id); }));
+}
+
 class DesktopTray : public desktop::DesktopTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DesktopTray, MinimiseHidesToTheTrayAndTheIconBringsTheWindowsBack) {
