@@ -86,8 +86,9 @@ stop() {
     stopped=$?
 }
 
+# Sized from the build: a sanitized build's program is three times the plain one's.
 copy_install() {
-    mount_tmpfs "$1" 160m && cp -a "$install/." "$1/"
+    mount_tmpfs "$1" "$(($(du -sm "$install" | cut -f1) + 80))m" && cp -a "$install/." "$1/"
 }
 
 # ---- a killed skin install ------------------------------------------------------------------

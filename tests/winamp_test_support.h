@@ -55,7 +55,9 @@ using DspProc = int (*)(short int*, int, int, int, int);
 
 // Adds the squares of a block of 16-bit samples written to a capturing output; how many there were.
 inline long AddSquares(const char* buffer, int length, double& sumSquares) {
-    std::vector<short> samples(std::size_t(length) / 2);
+    std::vector<short> samples(std::size_t(std::max(length, 0)) / 2);
+    // An empty write (the output told to wait) has no block to copy into.
+    if (samples.empty()) return 0;
     std::memcpy(samples.data(), buffer, samples.size() * 2);
     for (const short s : samples) sumSquares += double(s) * s;
     return long(samples.size());

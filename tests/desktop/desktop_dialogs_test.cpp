@@ -441,8 +441,14 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
     std::optional<Window> picker;
     ASSERT_TRUE(Desktop::WaitFor([&] { return (picker = Titled("浏览文件夹")).has_value(); }));
     ASSERT_TRUE(Desktop::WaitFor([&] { return desk->ActiveWindow() == picker->id; }));
-    ASSERT_TRUE(desk->Key("Escape"));
-    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("浏览文件夹"); }));
+    // The manager marks the picker active before a slow (sanitized) player gives it the keyboard:
+    // an Escape that went nowhere is pressed again, never one more once the picker is gone.
+    bool closed = false;
+    for (int tries = 0; tries < 3 && !closed; ++tries) {
+        ASSERT_TRUE(desk->Key("Escape"));
+        closed = Desktop::WaitFor([&] { return !Titled("浏览文件夹"); }, 4000);
+    }
+    ASSERT_TRUE(closed) << "Escape closes the folder picker";
     // Between the picker's close and the dialog's reactivation no window is active for a moment;
     // what must not happen is the main window taking over.
     EXPECT_TRUE(Desktop::WaitFor([&] { return desk->ActiveWindow() == settings->id; }))
