@@ -404,6 +404,15 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
                !(hints[2] & (kMinimiseButton | kMaximiseButton)) && desk->Allows(w.id, "_NET_WM_ACTION_CLOSE") &&
                !desk->Allows(w.id, "_NET_WM_ACTION_MAXIMIZE_HORZ") && !desk->Allows(w.id, "_NET_WM_ACTION_RESIZE");
     };
+    // The manager marks a dialog active before a slow (sanitized) player gives it the keyboard: an
+    // Escape that went nowhere is pressed again, never one more once the dialog is gone.
+    const auto closeByEscape = [&](const QString& caption) {
+        for (int tries = 0; tries < 3; ++tries) {
+            if (!desk->Key("Escape")) return false;
+            if (Desktop::WaitFor([&] { return !Titled(caption); }, 4000)) return true;
+        }
+        return false;
+    };
     // The main menu's favourites submenu, its first item.
     const QPoint title = desk->MainWindow()->place.topLeft() + QPoint(100, 7);
     ASSERT_TRUE(desk->Click(title, 3));
@@ -441,14 +450,7 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
     std::optional<Window> picker;
     ASSERT_TRUE(Desktop::WaitFor([&] { return (picker = Titled("浏览文件夹")).has_value(); }));
     ASSERT_TRUE(Desktop::WaitFor([&] { return desk->ActiveWindow() == picker->id; }));
-    // The manager marks the picker active before a slow (sanitized) player gives it the keyboard:
-    // an Escape that went nowhere is pressed again, never one more once the picker is gone.
-    bool closed = false;
-    for (int tries = 0; tries < 3 && !closed; ++tries) {
-        ASSERT_TRUE(desk->Key("Escape"));
-        closed = Desktop::WaitFor([&] { return !Titled("浏览文件夹"); }, 4000);
-    }
-    ASSERT_TRUE(closed) << "Escape closes the folder picker";
+    ASSERT_TRUE(closeByEscape("浏览文件夹")) << "Escape closes the folder picker";
     // Between the picker's close and the dialog's reactivation no window is active for a moment;
     // what must not happen is the main window taking over.
     EXPECT_TRUE(Desktop::WaitFor([&] { return desk->ActiveWindow() == settings->id; }))
@@ -457,8 +459,7 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
     EXPECT_FALSE(Desktop::WaitFor([&] { return desk->ActiveWindow() == main; }, 1500))
         << "the main window took over from the settings dialog";
     Shot("settings-after-folder-picker");
-    ASSERT_TRUE(desk->Key("Escape"));
-    ASSERT_TRUE(Desktop::WaitFor([&] { return !Titled("Velmora Player参数设置"); }));
+    ASSERT_TRUE(closeByEscape("Velmora Player参数设置")) << "Escape closes the settings dialog";
 
     // The file information dialog, from the playlist's key.
     ASSERT_TRUE(desk->Click(Row(0)));
