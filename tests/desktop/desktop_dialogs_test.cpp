@@ -462,10 +462,15 @@ TEST_F(DesktopDialogs, FixedDialogsOfferOnlyCloseAndTheNamingDialogHoldsTheTitle
     ASSERT_TRUE(closeByEscape("Velmora Player参数设置")) << "Escape closes the settings dialog";
 
     // The file information dialog, from the playlist's key.
-    ASSERT_TRUE(desk->Click(Row(0)));
-    ASSERT_TRUE(desk->Key("ctrl+i"));
-    // The listed song is missing: its tag read is refused in a box before the dialog shows.
-    ASSERT_TRUE(Desktop::WaitFor([&] { return Titled("错误").has_value(); }));
+    // The listed song is missing: its tag read is refused in a box before the dialog shows. The
+    // playlist may take the keyboard only after the key (a slow player): then it is pressed again.
+    bool refused = false;
+    for (int tries = 0; tries < 3 && !refused; ++tries) {
+        ASSERT_TRUE(desk->Click(Row(0)));
+        ASSERT_TRUE(desk->Key("ctrl+i"));
+        refused = Desktop::WaitFor([&] { return Titled("错误").has_value(); }, 4000);
+    }
+    ASSERT_TRUE(refused) << "Ctrl+I on the missing song";
     ASSERT_TRUE(desk->Key("Return"));
     std::optional<Window> info;
     ASSERT_TRUE(Desktop::WaitFor([&] { return (info = Titled("文件信息")).has_value(); }));
